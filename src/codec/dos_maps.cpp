@@ -1,0 +1,58 @@
+#include "codec/dos_maps.h"
+
+#include <array>
+#include <cstdint>
+#include <utility>
+
+namespace lumo {
+namespace {
+
+constexpr std::uint8_t kDosFirstLetter = 128, kDosLastLetter = 154;
+constexpr std::uint8_t kWinFirstLetter = 224, kWinLastLetter = 250;
+constexpr std::uint8_t kDosToWinOffset = kWinFirstLetter - kDosFirstLetter;
+
+// The Israeli keyboard: Latin key byte -> DOS code page 862 byte.
+constexpr std::array<std::pair<std::uint8_t, std::uint8_t>, 31> kKeyPairs{{
+    {'\'', 44},  {',', 154}, {'.', 149}, {'/', 46},  {';', 147}, {'a', 153}, {'b', 144}, {'c', 129},
+    {'d', 130},  {'e', 151}, {'f', 139}, {'g', 146}, {'h', 137}, {'i', 143}, {'j', 135}, {'k', 140},
+    {'l', 138},  {'m', 150}, {'n', 142}, {'o', 141}, {'p', 148}, {'q', 47},  {'r', 152}, {'s', 131},
+    {'t', 128},  {'u', 133}, {'v', 132}, {'w', 39},  {'x', 145}, {'y', 136}, {'z', 134},
+}};
+
+struct ByteMap {
+    std::array<std::uint8_t, 256> to{};
+    constexpr explicit ByteMap(bool forward) {
+        for (unsigned b = 0; b < 256; ++b) to[b] = static_cast<std::uint8_t>(b);
+        for (const auto& [key, dos] : kKeyPairs) {
+            if (forward) to[key] = dos;
+            else to[dos] = key;
+        }
+    }
+};
+constexpr ByteMap kKeyToDos{true};
+constexpr ByteMap kDosToKey{false};
+
+std::string Shift(std::string_view s, std::uint8_t first, std::uint8_t last, int delta) {
+    std::string out(s);
+    for (char& c : out) {
+        const auto b = static_cast<std::uint8_t>(c);
+        if (b >= first && b <= last) c = static_cast<char>(b + delta);
+    }
+    return out;
+}
+
+void MapInPlace(std::string& s, const ByteMap& map) {
+    for (char& c : s) c = static_cast<char>(map.to[static_cast<std::uint8_t>(c)]);
+}
+
+}  // namespace
+
+std::string DosLettersToWin(std::string_view s) { return Shift(s, kDosFirstLetter, kDosLastLetter, kDosToWinOffset); }
+std::string WinLettersToDos(std::string_view s) { return Shift(s, kWinFirstLetter, kWinLastLetter, -kDosToWinOffset); }
+
+unsigned char KeyToDosChar(unsigned char key) { return kKeyToDos.to[key]; }
+unsigned char DosCharToKey(unsigned char dos) { return kDosToKey.to[dos]; }
+void KeysToDos(std::string& s) { MapInPlace(s, kKeyToDos); }
+void DosToKeys(std::string& s) { MapInPlace(s, kDosToKey); }
+
+}  // namespace lumo

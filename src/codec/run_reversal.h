@@ -1,0 +1,23 @@
+#pragma once
+// Order primitives on Windows-1255 byte strings: whole-string reversal and the reversal of the
+// runs of non-Hebrew characters. Together they make "the flip" between visual and logical order.
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "codec/bidi_class.h"
+
+namespace lumo {
+
+// Right-to-left characters (bidi type R) count as Hebrew; everything else does not.
+constexpr bool IsHebrewClass(BidiClass c) { return c == BidiClass::R; }
+
+std::string ReverseStr(std::string_view s);
+// Reverses each maximal run of non-Hebrew bytes in place; Hebrew runs keep their order and no
+// run moves. `classes` holds one class per byte of `s`.
+std::string ReverseRunsByClass(std::string_view s, std::span<const BidiClass> classes);
+// Classifies the bytes, then ReverseRunsByClass.
+std::string ReverseNonHebrewRuns(std::string_view s);
+
+}  // namespace lumo

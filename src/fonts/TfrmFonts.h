@@ -1,0 +1,57 @@
+#pragma once
+// The font definitions holder: one per loaded library. It carries the current-style context
+// that every conversion reads, the conversions between stored and edited text, and the font
+// list with its definition file. No command ever shows it; it is an object, not a window.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "codec/font_type.h"
+
+namespace lumo {
+
+class TfrmFonts {
+public:
+    // FormCreate: binds the definition file "HebFonts.txt" in `dataFolder` and loads it.
+    explicit TfrmFonts(std::filesystem::path dataFolder);
+    // FormDestroy.
+    ~TfrmFonts();
+    TfrmFonts(const TfrmFonts&) = delete;
+    TfrmFonts& operator=(const TfrmFonts&) = delete;
+
+    // ---- Current-style context: set by the caller before every conversion. ----
+    fntType cStType = fntType::DosHebrew;
+    bool cStBack = false;       // the style writes text backwards (generation flag 2)
+    std::u16string cStFont;     // the style's font file string
+
+    // ---- Conversions (never fail; an empty text gives an empty text). ----
+    // True when `s` holds no Hebrew letter of the form `ft` uses.
+    bool isEnglishOnly(std::u16string_view s, fntType ft) const;
+    std::u16string ConvertRightToLeft(std::u16string_view s) const;
+    std::u16string ConvertLeftToRight(std::u16string_view s) const;
+    std::u16string cDosToWin(std::u16string_view s) const;
+    std::u16string cWinToDos(std::u16string_view s) const;
+    // Symbol-font maps; they read cStFont only.
+    std::u16string Symbtoedit(std::u16string_view ss) const;
+    std::u16string Symbtoacad(std::u16string_view ss) const;
+    // Line family: logical order, brackets mirrored.
+    std::u16string AcadToEditWin(std::u16string_view ss) const;
+    std::u16string EditToacadWin(std::u16string_view ss) const;
+    // Grid family: as the line family without mirroring.
+    std::u16string AcadToEditWinG(std::u16string_view ss) const;
+    std::u16string EditToacadWinG(std::u16string_view ss) const;
+    // DOS family: characters converted, visual order kept.
+    std::u16string AcadToEditDos(std::u16string_view ss) const;
+    std::u16string EditToacadDos(std::u16string_view ss) const;
+
+    // ---- Font list and definition file. ----
+    // BEGIN font definitions
+    std::filesystem::path Edit1;  // path of the current definition file
+    // END font definitions
+
+private:
+    std::filesystem::path dataFolder_;
+};
+
+}  // namespace lumo
