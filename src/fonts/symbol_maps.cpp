@@ -1,0 +1,65 @@
+// Symbol fonts ("iron...", "hebsymb...") draw special glyphs at bytes 155..161. The editor shows
+// those positions as %%155..%%161, and seven ordinary characters a user can type stand for them.
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "codec/ascii.h"
+#include "fonts/TfrmFonts.h"
+
+namespace lumo {
+namespace {
+
+constexpr char16_t kFirstSymbol = 155, kLastSymbol = 161;
+
+// Typed character -> the code unit that narrows to the symbol's byte.
+constexpr std::array<std::pair<char16_t, char16_t>, 7> kTypedToWritten{{
+    {u'\u00A6', u'\u009F'},  // broken bar -> 159
+    {u'\u00A8', u'\u009D'},  // diaeresis -> 157
+    {u'\u00AC', u'\u009E'},  // not sign -> 158
+    {u'\u00AD', u'\u00A0'},  // soft hyphen -> 160
+    {u'\u00AF', u'\u009C'},  // macron -> 156
+    {u'\u00B1', u'\u203A'},  // plus-minus sign -> 155
+    {u'\u00D7', u'\u00A1'},  // multiplication sign -> 161
+}};
+
+// Only the start of the string counts: a font string with a folder in front is no symbol font.
+bool IsSymbolFont(std::u16string_view font) {
+    return AsciiStartsWithNoCase<char16_t>(font, u"iron") || AsciiStartsWithNoCase<char16_t>(font, u"hebsymb");
+}
+
+bool IsSymbolUnit(char16_t c) { return c >= kFirstSymbol && c <= kLastSymbol; }
+
+}  // namespace
+
+std::u16string TfrmFonts::Symbtoedit(std::u16string_view ss) const {
+    if (!IsSymbolFont(cStFont) || std::none_of(ss.begin(), ss.end(), IsSymbolUnit)) return std::u16string(ss);
+    std::u16string out;
+    out.reserve(ss.size() + 8);
+    for (const char16_t c : ss) {
+        if (!IsSymbolUnit(c)) {
+            out.push_back(c);
+            continue;
+        }
+        out += u"%%";
+        for (const char digit : std::to_string(static_cast<unsigned>(c))) out.push_back(static_cast<char16_t>(digit));
+    }
+    return out;
+}
+
+std::u16string TfrmFonts::Symbtoacad(std::u16string_view ss) const {
+    std::u16string out(ss);
+    if (!IsSymbolFont(cStFont)) return out;
+    for (char16_t& c : out) {
+        for (const auto& [typed, written] : kTypedToWritten) {
+            if (c == typed) {
+                c = written;
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace lumo
