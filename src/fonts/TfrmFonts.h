@@ -6,8 +6,11 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "codec/font_type.h"
+#include "fonts/font_list.h"
+#include "fonts/ini_file.h"
 
 namespace lumo {
 
@@ -15,6 +18,11 @@ class TfrmFonts {
 public:
     // FormCreate: binds the definition file "HebFonts.txt" in `dataFolder` and loads it.
     explicit TfrmFonts(std::filesystem::path dataFolder);
+    // FormCreate for a definition file of any name (the command-line tool's --fonts).
+    struct DefinitionFile {
+        std::filesystem::path path;
+    };
+    explicit TfrmFonts(DefinitionFile file);
     // FormDestroy.
     ~TfrmFonts();
     TfrmFonts(const TfrmFonts&) = delete;
@@ -47,11 +55,21 @@ public:
 
     // ---- Font list and definition file. ----
     // BEGIN font definitions
-    std::filesystem::path Edit1;  // path of the current definition file
-    // END font definitions
+    // The definition file is read once, here at construction; lookups never touch the disk.
+    std::filesystem::path Edit1;        // path of the current definition file
+    IniFile fontfile;                   // the current definition file, bound to Edit1
+    std::vector<std::u16string> fontlist;  // "Fonts" key names, sorted ignoring ASCII case
+    std::vector<SymbolFont> fontsyms;   // "SymbolFonts" names in file order, each owning its record
+    FontMaps fontmaps;                  // the font list that lookups read and changefnt updates
 
-private:
-    std::filesystem::path dataFolder_;
+    // Sets cStType and cStFont from a text style's font file string (a Windows path as the
+    // host gives it: folder, name and extension, any of them possibly missing).
+    void SetFntType(std::u16string_view fsname);
+    // Records `ft` for the font of `fname` in the font list, then rewrites the "Fonts" section
+    // of the definition file (creating the data folder when missing). Throws IniFileError,
+    // naming the file, when the file cannot be written; the font list is updated regardless.
+    void changefnt(std::u16string_view fname, fntType ft);
+    // END font definitions
 };
 
 }  // namespace lumo

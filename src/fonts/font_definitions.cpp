@@ -1,11 +1,119 @@
+// The font list and the definition file "HebFonts.txt": loading (FormCreate), the font type
+// lookup (SetFntType) and recording a font's type (changefnt).
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <utility>
+
+#include "codec/ascii.h"
+#include "codec/cp1255.h"
 #include "fonts/TfrmFonts.h"
 
 namespace lumo {
 
-TfrmFonts::TfrmFonts(std::filesystem::path dataFolder) : dataFolder_(std::move(dataFolder)) {
-    Edit1 = dataFolder_ / "HebFonts.txt";
+namespace {
+
+constexpr std::string_view kFontsSection = "Fonts";
+constexpr std::string_view kSymbolFontsSection = "SymbolFonts";
+constexpr std::array<std::string_view, 8> kSymbolKeys{"b1", "b2", "b3", "b4", "b5", "b6", "b7", "b8"};
+
+// Font file strings come from the host as Windows paths. The file name part follows the last
+// backslash or colon; a slash is an ordinary character there.
+std::size_t NameStart(std::u16string_view path) {
+    const std::size_t sep = path.find_last_of(u"\\:");
+    return sep == std::u16string_view::npos ? 0 : sep + 1;
 }
 
+// Where the extension (its full stop included) begins, or path.size() when there is none. Only
+// the file name part can hold an extension: in "C:\my.fonts\hebdos" the full stop belongs to a
+// folder, so that font has no extension and keeps its folder whole.
+std::size_t ExtensionStart(std::u16string_view path) {
+    const std::size_t dot = path.rfind(u'.');
+    return dot == std::u16string_view::npos || dot < NameStart(path) ? path.size() : dot;
+}
+
+// The font name the list is keyed by: the file name part without extension, upper-cased.
+std::u16string FontKey(std::u16string_view path) {
+    const std::size_t from = NameStart(path);
+    return AsciiUpper<char16_t>(path.substr(from, ExtensionStart(path) - from));
+}
+
+bool LessIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return static_cast<unsigned char>(AsciiUpper(x)) < static_cast<unsigned char>(AsciiUpper(y));
+    });
+}
+
+}  // namespace
+
+// FormCreate.
+TfrmFonts::TfrmFonts(std::filesystem::path dataFolder) : TfrmFonts(DefinitionFile{dataFolder / "HebFonts.txt"}) {}
+
+TfrmFonts::TfrmFonts(DefinitionFile file) : Edit1(std::move(file.path)) {
+    fontfile = IniFile(Edit1);
+    const IniDocument doc = fontfile.Read();
+
+    // The font names in case-blind alphabetical order: Windows-1255 byte order with a..z taken
+    // as A..Z, which puts the Hebrew letters in their own order. The reader already kept only
+    // the first of names that differ in case alone. Each row gets the value of its key.
+    std::vector<IniEntry> fonts = doc.Entries(kFontsSection);
+    std::stable_sort(fonts.begin(), fonts.end(),
+                     [](const IniEntry& a, const IniEntry& b) { return LessIgnoringAsciiCase(a.key, b.key); });
+    fontlist.reserve(fonts.size());
+    for (const auto& f : fonts) fontlist.push_back(Widen(f.key));
+    for (std::size_t i = 0; i < fonts.size(); ++i) fontmaps.Add(fontlist[i], Widen(fonts[i].value));
+
+    for (const auto& name : doc.KeyNames(kSymbolFontsSection)) {
+        auto record = std::make_unique<tsymb>();
+        for (std::size_t k = 0; k < record->b.size(); ++k) {
+            // A word of the record: an integer out of 16 bits keeps its low 16 bits.
+            const std::int32_t v = doc.ReadInteger(name, kSymbolKeys[k], 0);
+            record->b[k] = static_cast<std::uint16_t>(static_cast<std::uint32_t>(v) & 0xFFFFu);
+        }
+        fontsyms.push_back(SymbolFont{Widen(name), std::move(record)});
+    }
+}
+
+// FormDestroy: the members own the file binding, the lists and the symbol records.
 TfrmFonts::~TfrmFonts() = default;
+
+void TfrmFonts::SetFntType(std::u16string_view fsname) {
+    cStType = fntType::DosHebrew;
+    const std::size_t nameStart = NameStart(fsname);
+    if (nameStart == fsname.size()) cStType = fntType::TrueType;
+
+    const std::size_t ext = ExtensionStart(fsname);
+    cStFont = AsciiUpper<char16_t>(fsname.substr(0, ext));
+    // The prefix rule looks at the whole string, folder included.
+    if (cStFont.starts_with(u"ZOVRIN")) {
+        cStType = fntType::WindowsHeb;
+        return;
+    }
+    if (AsciiEqualNoCase(fsname.substr(ext), u".TTF")) {
+        cStType = fntType::TrueType;
+        return;
+    }
+    // The first row of that name decides; a value that is no type key leaves the type as is.
+    const std::size_t row = fontmaps.Find(FontKey(fsname));
+    if (row == FontMaps::npos) return;
+    if (const auto t = FontTypeFromKey(Narrow(fontmaps.rows()[row].type))) cStType = *t;
+}
+
+void TfrmFonts::changefnt(std::u16string_view fname, fntType ft) {
+    if (static_cast<std::size_t>(ft) >= kFontTypeCount) throw std::invalid_argument("changefnt: no such font type");
+    std::u16string key = FontKey(fname);
+    std::u16string type = Widen(FontTypeKey(ft));
+    if (const std::size_t row = fontmaps.Find(key); row != FontMaps::npos) {
+        fontmaps.SetType(row, std::move(type));  // the row keeps its name as written
+    } else {
+        fontmaps.Add(std::move(key), std::move(type));
+    }
+
+    std::vector<IniEntry> entries;
+    entries.reserve(fontmaps.rows().size());
+    for (const auto& r : fontmaps.rows()) entries.push_back(IniEntry{Narrow(r.name), Narrow(r.type)});
+    fontfile.WriteSection(kFontsSection, entries);
+}
 
 }  // namespace lumo

@@ -1,0 +1,36 @@
+// The `lumo` executable: converts the process's arguments and standard streams for RunLumo.
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/lumo_cli.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+
+#include "cli/text_io.h"
+
+// Linked with -municode: the arguments arrive in UTF-16 and are handed on in UTF-8.
+int wmain(int argc, wchar_t** argv) {
+    // Bytes in and out unchanged: no CRLF translation, no Ctrl-Z end of file.
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        std::u16string arg;
+        for (const wchar_t* p = argv[i]; *p != L'\0'; ++p) arg.push_back(static_cast<char16_t>(*p));
+        args.push_back(lumo::cli::Utf16ToUtf8(arg));
+    }
+    return lumo::cli::RunLumo(args, std::cin, std::cout, std::cerr);
+}
+
+#else
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return lumo::cli::RunLumo(args, std::cin, std::cout, std::cerr);
+}
+
+#endif

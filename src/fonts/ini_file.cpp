@@ -1,0 +1,307 @@
+#include "fonts/ini_file.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <system_error>
+#include <unordered_set>
+
+#include "codec/ascii.h"
+
+namespace lumo {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kLineEnd = "\r\n";
+
+// What the private-profile readers drop around names and values; 0x1A is the end-of-file
+// mark that old DOS editors leave at the end of a text file.
+constexpr bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A';
+}
+
+std::string UpperKey(std::string_view s) { return AsciiUpper<char>(s); }
+
+std::string PathText(const fs::path& p) {
+    const std::u8string u8 = p.u8string();
+    return std::string(u8.begin(), u8.end());
+}
+
+// Reads the whole file; false when it cannot be opened or read.
+bool ReadAll(const fs::path& path, std::string& out) {
+    // Only a regular file: a folder or a pipe of that name is no definition file.
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.clear();
+    char buffer[64 * 1024];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        out.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (in.eof()) break;
+    }
+    return !in.bad();
+}
+
+void AppendSanitised(std::string& out, std::string_view s) {
+    for (const char c : s) out.push_back(c == '\r' || c == '\n' ? ' ' : c);
+}
+
+std::optional<std::int32_t> ParseInteger(std::string_view s) {
+    bool negative = false;
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    unsigned base = 10;
+    if (!s.empty() && s.front() == '$') {
+        base = 16;
+        s.remove_prefix(1);
+    } else if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        base = 16;
+        s.remove_prefix(2);
+    }
+    if (s.empty()) return std::nullopt;
+    // Decimal must fit a signed 32-bit number; hexadecimal may use all 32 bits.
+    const std::uint64_t limit = base == 16 ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
+    std::uint64_t v = 0;
+    for (const char c : s) {
+        unsigned d;
+        if (c >= '0' && c <= '9') d = static_cast<unsigned>(c - '0');
+        else if (base == 16 && c >= 'a' && c <= 'f') d = static_cast<unsigned>(c - 'a' + 10);
+        else if (base == 16 && c >= 'A' && c <= 'F') d = static_cast<unsigned>(c - 'A' + 10);
+        else return std::nullopt;
+        v = v * base + d;
+        if (v > limit) return std::nullopt;
+    }
+    const auto bits = static_cast<std::uint32_t>(negative ? (0u - static_cast<std::uint32_t>(v)) : v);
+    return static_cast<std::int32_t>(bits);
+}
+
+}  // namespace
+
+IniFileError::IniFileError(const fs::path& file, const std::string& reason)
+    : std::runtime_error("Cannot write the file \"" + PathText(file) + "\": " + reason), file_(file) {}
+
+// ---- IniDocument ----
+
+IniDocument::IniDocument(std::string bytes) : bytes_(std::move(bytes)) {
+    if (bytes_.starts_with(kUtf8Bom)) bodyStart_ = kUtf8Bom.size();
+    const std::size_t n = bytes_.size();
+    std::size_t pos = bodyStart_;
+    while (pos < n) {
+        Line line;
+        line.begin = pos;
+        std::size_t contentEnd = bytes_.find_first_of("\r\n", pos);
+        if (contentEnd == std::string::npos) {
+            contentEnd = n;
+            line.end = n;
+        } else if (bytes_[contentEnd] == '\r' && contentEnd + 1 < n && bytes_[contentEnd + 1] == '\n') {
+            line.end = contentEnd + 2;
+        } else {
+            line.end = contentEnd + 1;
+        }
+        Classify(line, contentEnd);
+        const std::size_t index = lines_.size();
+        if (line.kind == LineKind::Section) {
+            sections_.push_back(Section{index, index});
+            sectionIndex_.emplace(UpperKey(View(line.name)), sections_.size() - 1);  // first one stays
+        } else if (!sections_.empty()) {
+            sections_.back().last = index;
+        }
+        lines_.push_back(line);
+        pos = line.end;
+    }
+}
+
+void IniDocument::Classify(Line& line, std::size_t contentEnd) {
+    std::size_t b = line.begin;
+    std::size_t e = contentEnd;
+    const auto trim = [this](std::size_t& from, std::size_t& to) {
+        while (from < to && IsBlank(bytes_[from])) ++from;
+        while (to > from && IsBlank(bytes_[to - 1])) --to;
+    };
+    trim(b, e);
+    if (b == e) {
+        line.kind = LineKind::Blank;
+        return;
+    }
+    if (bytes_[b] == ';') {
+        line.kind = LineKind::Comment;
+        return;
+    }
+    if (bytes_[b] == '[') {
+        std::size_t close = e - 1;
+        while (close > b && bytes_[close] != ']') --close;
+        if (close > b) {
+            std::size_t nb = b + 1;
+            std::size_t ne = close;
+            trim(nb, ne);
+            line.kind = LineKind::Section;
+            line.name = Span{nb, ne - nb};
+            return;
+        }
+        // No closing bracket: an ordinary line, as the platform reads it.
+    }
+    const void* eqp = std::memchr(bytes_.data() + b, '=', e - b);
+    if (eqp == nullptr) {
+        line.kind = LineKind::Other;
+        return;
+    }
+    const auto eq = static_cast<std::size_t>(static_cast<const char*>(eqp) - bytes_.data());
+    std::size_t kb = b;
+    std::size_t ke = eq;
+    std::size_t vb = eq + 1;
+    std::size_t ve = e;
+    trim(kb, ke);
+    trim(vb, ve);
+    if (ve - vb >= 2 && (bytes_[vb] == '"' || bytes_[vb] == '\'') && bytes_[ve - 1] == bytes_[vb]) {
+        ++vb;
+        --ve;
+    }
+    line.kind = LineKind::Entry;
+    line.name = Span{kb, ke - kb};
+    line.value = Span{vb, ve - vb};
+}
+
+const IniDocument::Section* IniDocument::FindSection(std::string_view name) const {
+    const auto it = sectionIndex_.find(UpperKey(name));
+    return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
+}
+
+std::vector<IniEntry> IniDocument::Entries(std::string_view section) const {
+    std::vector<IniEntry> out;
+    const Section* s = FindSection(section);
+    if (s == nullptr) return out;
+    std::unordered_set<std::string> seen;
+    for (std::size_t i = s->header + 1; i <= s->last; ++i) {
+        const Line& line = lines_[i];
+        if (line.kind != LineKind::Entry || line.name.len == 0) continue;
+        const std::string_view key = View(line.name);
+        if (!seen.insert(UpperKey(key)).second) continue;  // a later duplicate
+        out.push_back(IniEntry{std::string(key), std::string(View(line.value))});
+    }
+    return out;
+}
+
+std::vector<std::string> IniDocument::KeyNames(std::string_view section) const {
+    std::vector<std::string> out;
+    for (auto& e : Entries(section)) out.push_back(std::move(e.key));
+    return out;
+}
+
+std::optional<std::string> IniDocument::Value(std::string_view section, std::string_view key) const {
+    const Section* s = FindSection(section);
+    if (s == nullptr || key.empty()) return std::nullopt;
+    for (std::size_t i = s->header + 1; i <= s->last; ++i) {
+        const Line& line = lines_[i];
+        if (line.kind == LineKind::Entry && AsciiEqualNoCase(View(line.name), key)) {
+            return std::string(View(line.value));
+        }
+    }
+    return std::nullopt;
+}
+
+std::string IniDocument::ReadString(std::string_view section, std::string_view key,
+                                    std::string_view fallback) const {
+    auto v = Value(section, key);
+    return v ? std::move(*v) : std::string(fallback);
+}
+
+std::int32_t IniDocument::ReadInteger(std::string_view section, std::string_view key,
+                                      std::int32_t fallback) const {
+    const auto v = Value(section, key);
+    if (!v) return fallback;
+    return ParseInteger(*v).value_or(fallback);
+}
+
+std::string IniDocument::WithSection(std::string_view section, const std::vector<IniEntry>& entries) const {
+    std::string block;
+    block.push_back('[');
+    AppendSanitised(block, section);
+    block.append("]").append(kLineEnd);
+    for (const auto& e : entries) {
+        AppendSanitised(block, e.key);
+        block.push_back('=');
+        AppendSanitised(block, e.value);
+        block.append(kLineEnd);
+    }
+
+    std::string out;
+    if (const Section* s = FindSection(section)) {
+        // Replace from the header through the section's last key (or odd) line.
+        std::size_t lastKey = s->header;
+        for (std::size_t i = s->header + 1; i <= s->last; ++i) {
+            const LineKind k = lines_[i].kind;
+            if (k == LineKind::Entry || k == LineKind::Other) lastKey = i;
+        }
+        const std::size_t from = lines_[s->header].begin;
+        const std::size_t to = lines_[lastKey].end;
+        out.reserve(bytes_.size() - (to - from) + block.size());
+        out.append(bytes_, 0, from).append(block).append(bytes_, to, std::string::npos);
+    } else {
+        out.reserve(bytes_.size() + kLineEnd.size() + block.size());
+        out = bytes_;
+        if (!lines_.empty() && out.back() != '\n' && out.back() != '\r') out.append(kLineEnd);
+        out.append(block);
+    }
+    return out;
+}
+
+// ---- IniFile ----
+
+IniDocument IniFile::Read() const {
+    std::string bytes;
+    if (!ReadAll(path_, bytes)) return IniDocument{};
+    return IniDocument(std::move(bytes));
+}
+
+void IniFile::WriteSection(std::string_view section, const std::vector<IniEntry>& entries) const {
+    // Work on the file as it is now, so that whatever else it holds survives.
+    std::error_code ec;
+    const fs::file_status st = fs::status(path_, ec);
+    std::string current;
+    if (st.type() != fs::file_type::not_found && !ReadAll(path_, current)) {
+        throw IniFileError(path_, "the existing file cannot be read");
+    }
+    const std::string text = IniDocument(std::move(current)).WithSection(section, entries);
+
+    const fs::path folder = path_.parent_path();
+    if (!folder.empty()) {
+        fs::create_directories(folder, ec);
+        if (ec) throw IniFileError(path_, "the folder cannot be created (" + ec.message() + ")");
+    }
+
+    // A name of our own next to the file, unlikely to meet another writer's.
+    static std::atomic<unsigned> counter{0};
+    const auto stamp = static_cast<unsigned long long>(
+        std::chrono::steady_clock::now().time_since_epoch().count());
+    fs::path temp = path_;
+    temp += ".tmp" + std::to_string(stamp % 1000000007ull) + "-" + std::to_string(counter++);
+
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (out) {
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+            out.close();
+        }
+        if (!out) {
+            fs::remove(temp, ec);
+            throw IniFileError(path_, "the new contents cannot be written");
+        }
+    }
+    // Replaces an existing file in one step (MoveFileExW with MOVEFILE_REPLACE_EXISTING on Windows).
+    fs::rename(temp, path_, ec);
+    if (ec) {
+        const std::string reason = ec.message();
+        fs::remove(temp, ec);
+        throw IniFileError(path_, "the new contents cannot replace the file (" + reason + ")");
+    }
+}
+
+}  // namespace lumo

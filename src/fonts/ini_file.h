@@ -1,0 +1,128 @@
+#pragma once
+// Our own reader and writer of INI text in the shape the platform's private-profile functions
+// read and write. We do not call those functions: under Wine they write code page 1252, and the
+// definition file is Windows-1255. Keys and values are byte strings, kept byte for byte.
+//
+// Reading, as the private-profile readers do:
+//   * lines end with CR LF, LF or a lone CR; the last line needs no line end;
+//   * a UTF-8 byte-order mark at the very start is skipped (and kept when the file is rewritten);
+//   * blanks (space, tab, vertical tab, form feed, and the DOS end-of-file mark 0x1A) around a
+//     line, around a section name inside its brackets, around a key and around a value are
+//     dropped; a value enclosed in a matching pair of single or double quotes loses the quotes;
+//   * a line "[name]" opens section "name" (up to the last ']' on the line); a '[' line with
+//     no ']' after it is an ordinary line;
+//   * "key=value" splits at the first '='; a line starting with ';' is a comment; a line with
+//     no '=' is kept but names no key; key lines before the first section belong to no section;
+//   * section names and keys match without regard to the case of ASCII letters; of duplicate
+//     sections or keys the first one counts, the others are ignored;
+//   * an empty key ("=value") is not listed: the platform's key listing ends at an empty name,
+//     so such a line never named a key there either.
+//
+// Writing replaces one section and leaves every other byte of the text as it was.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace lumo {
+
+// The INI file could not be read for a rewrite or could not be written; what() names the file.
+class IniFileError : public std::runtime_error {
+public:
+    IniFileError(const std::filesystem::path& file, const std::string& reason);
+    const std::filesystem::path& file() const noexcept { return file_; }
+
+private:
+    std::filesystem::path file_;
+};
+
+struct IniEntry {
+    std::string key;
+    std::string value;
+};
+
+// INI text parsed once; lookups do not change it.
+class IniDocument {
+public:
+    IniDocument() = default;
+    explicit IniDocument(std::string bytes);
+
+    const std::string& bytes() const noexcept { return bytes_; }
+
+    // The keys of the section (first of duplicate keys, empty keys left out) with their values,
+    // in file order. A missing section gives an empty list.
+    std::vector<IniEntry> Entries(std::string_view section) const;
+    std::vector<std::string> KeyNames(std::string_view section) const;
+    std::optional<std::string> Value(std::string_view section, std::string_view key) const;
+    std::string ReadString(std::string_view section, std::string_view key, std::string_view fallback) const;
+    // A decimal integer ("-12"), or hexadecimal after "$" or "0x", in the 32-bit range; anything
+    // else gives `fallback`.
+    std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t fallback) const;
+
+    // The text with the first section of that name replaced by `entries` ("key=value" lines,
+    // CR LF), or with that section appended at the end when the text has none. The section's
+    // header, its key lines and any odd lines among them are replaced; blank and comment lines
+    // after its last key line stay, as they lead into what follows. Line breaks inside a key or
+    // value are written as blanks so they cannot split a line.
+    std::string WithSection(std::string_view section, const std::vector<IniEntry>& entries) const;
+
+private:
+    enum class LineKind : std::uint8_t { Blank, Comment, Section, Entry, Other };
+    // A run of bytes_; offsets rather than views so that copies and moves stay valid.
+    struct Span {
+        std::size_t pos = 0;
+        std::size_t len = 0;
+    };
+    struct Line {
+        std::size_t begin = 0;    // first byte of the line
+        std::size_t end = 0;      // one past its line end
+        LineKind kind = LineKind::Blank;
+        Span name;                // section name, or key
+        Span value;               // value as read (quotes stripped)
+    };
+    struct Section {
+        std::size_t header = 0;   // index of the header line
+        std::size_t last = 0;     // index of the last line before the next header
+    };
+
+    void Classify(Line& line, std::size_t contentEnd);
+    const Section* FindSection(std::string_view name) const;
+    std::string_view View(Span s) const { return std::string_view(bytes_).substr(s.pos, s.len); }
+
+    std::string bytes_;
+    std::size_t bodyStart_ = 0;   // after the byte-order mark
+    std::vector<Line> lines_;
+    std::vector<Section> sections_;
+    // Upper-cased section name -> index of its first section.
+    std::unordered_map<std::string, std::size_t> sectionIndex_;
+};
+
+// An INI file bound to a path. Binding touches nothing on disk.
+class IniFile {
+public:
+    IniFile() = default;
+    explicit IniFile(std::filesystem::path path) : path_(std::move(path)) {}
+
+    const std::filesystem::path& path() const noexcept { return path_; }
+
+    // The file as it is now; a missing or unreadable file reads as empty.
+    IniDocument Read() const;
+
+    // Rewrites the first section of that name from `entries`, keeping every other byte of the
+    // file as it is on disk now. The new text goes to a temporary file in the same folder, which
+    // then replaces the file in one rename, so a crash never leaves half a file. The folder is
+    // created (with its parents) when missing. Throws IniFileError when the existing file
+    // cannot be read or the new one cannot be written; the old file is then left as it was.
+    void WriteSection(std::string_view section, const std::vector<IniEntry>& entries) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace lumo

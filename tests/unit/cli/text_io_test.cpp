@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cli/text_io.h"
+
+namespace lumo::cli {
+namespace {
+
+TEST(Utf8ToUtf16, DecodesEveryEncodingLength) {
+    struct Case { std::string utf8; std::u16string utf16; };
+    const Case cases[] = {
+        {"", u""},
+        {"ab 12", u"ab 12"},
+        {"\xC2\x80", u"\u0080"},
+        {"\xD7\x90\xD7\x91", u"\u05D0\u05D1"},
+        {"\xE2\x82\xAA", u"\u20AA"},
+        {"\xEF\xBF\xBF", u"\uFFFF"},
+        {"\xF0\x9F\x98\x80", u"\U0001F600"},
+        {"\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
+    };
+    for (const auto& c : cases) {
+        const auto got = Utf8ToUtf16(c.utf8);
+        ASSERT_TRUE(got.has_value()) << c.utf8;
+        EXPECT_EQ(*got, c.utf16) << c.utf8;
+        EXPECT_EQ(Utf16ToUtf8(c.utf16), c.utf8);
+    }
+}
+
+TEST(Utf8ToUtf16, RejectsMalformedSequences) {
+    const std::string bad[] = {
+        "\x80",                 // stray continuation byte
+        "a\xD7",                // truncated at the end
+        "\xD7" "a",             // lead byte without its continuation
+        "\xE2\x82",             // truncated three-byte form
+        "\xC0\xAF",             // overlong '/'
+        "\xC1\xBF",             // overlong
+        "\xE0\x80\xAF",         // overlong three-byte form
+        "\xF0\x80\x80\xAF",     // overlong four-byte form
+        "\xED\xA0\x80",         // encoded high surrogate
+        "\xED\xBF\xBF",         // encoded low surrogate
+        "\xF4\x90\x80\x80",     // past U+10FFFF
+        "\xF5\x80\x80\x80",
+        "\xFF",
+        "\xD7\x90\xD7\x91\xFE", // good text, then a bad byte
+    };
+    for (const auto& s : bad) EXPECT_FALSE(Utf8ToUtf16(s).has_value()) << testing::PrintToString(s);
+}
+
+TEST(Utf16ToUtf8, WritesUnpairedSurrogatesAsReplacementCharacter) {
+    EXPECT_EQ(Utf16ToUtf8(std::u16string{char16_t(0xD800), u'a'}), "\xEF\xBF\xBD" "a");
+    EXPECT_EQ(Utf16ToUtf8(std::u16string{u'a', char16_t(0xDC00)}), "a\xEF\xBF\xBD");
+    // A low surrogate before a high one is two unpaired surrogates.
+    EXPECT_EQ(Utf16ToUtf8(std::u16string{char16_t(0xDC00), char16_t(0xD800)}), "\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+TEST(Hex, ReadsEitherCaseAndWritesUpperCase) {
+    struct Case { std::string hex; std::string bytes; };
+    const Case cases[] = {
+        {"", ""},
+        {"00", std::string(1, '\0')},
+        {"e0E1", "\xE0\xE1"},
+        {"7fFf20", "\x7F\xFF "},
+    };
+    for (const auto& c : cases) {
+        const auto got = HexToBytes(c.hex);
+        ASSERT_TRUE(got.ok()) << c.hex << ": " << got.problem;
+        EXPECT_EQ(got.bytes, c.bytes) << c.hex;
+    }
+    EXPECT_EQ(BytesToHex("\xE0\xE1 1"), "E0E12031");
+    EXPECT_EQ(BytesToHex(std::string("\x00\xAB\xff", 3)), "00ABFF");
+}
+
+TEST(Hex, RejectsOddLengthsAndNonDigits) {
+    const std::string bad[] = {"E", "E0E", "G0", "E0 E1", "0x", "E0\xD7\x90", "E0-", " E0"};
+    for (const auto& s : bad) {
+        const auto got = HexToBytes(s);
+        EXPECT_FALSE(got.ok()) << s;
+        EXPECT_NE(got.problem.find("invalid hex"), std::string::npos) << got.problem;
+    }
+}
+
+}  // namespace
+}  // namespace lumo::cli
