@@ -8,14 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "codec/utf8.h"
+
 namespace lumo::cli {
 
-// UTF-8 -> UTF-16. Rejects (nullopt) truncated or stray continuation bytes, overlong forms,
-// encoded surrogates and code points past U+10FFFF. Code points past U+FFFF become surrogate pairs.
-std::optional<std::u16string> Utf8ToUtf16(std::string_view utf8);
-
-// UTF-16 -> UTF-8. An unpaired surrogate is written as U+FFFD.
-std::string Utf16ToUtf8(std::u16string_view utf16);
+using lumo::Utf16ToUtf8;
+using lumo::Utf8ToUtf16;
 
 // Result of reading a hex dump: the bytes, or a description of what is wrong with it.
 struct HexDecodeResult {
