@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "headless/scripted_message_boxes.h"
+#include "server/module.h"
+
+namespace lumo::server {
+namespace {
+
+using host::Arg;
+using host::AutomationError;
+using host::DispatchPtr;
+using host::Variant;
+
+// A minimal automation object: named properties, and a counter of reads.
+class FakeObject : public host::Dispatch {
+public:
+    std::map<std::u16string, Variant> properties;
+    std::map<std::u16string, int> reads;
+    bool failActiveDocument = false;
+
+    bool HasMember(std::u16string_view name) override { return properties.count(std::u16string(name)) > 0; }
+    Variant Get(std::u16string_view name) override {
+        ++reads[std::u16string(name)];
+        if (failActiveDocument && name == u"ActiveDocument") throw AutomationError(host::hr::kFail, u"No document is open");
+        const auto it = properties.find(std::u16string(name));
+        if (it == properties.end()) throw AutomationError(host::hr::kUnknownName, u"Unknown name");
+        return it->second;
+    }
+    void Put(std::u16string_view, const Variant&) override {}
+    Variant CallMember(std::u16string_view, std::span<Arg>) override { return {}; }
+};
+
+class FixedLocator : public HostLocator {
+public:
+    DispatchPtr host;
+    int lookups = 0;
+    DispatchPtr FindRunningHost() override {
+        ++lookups;
+        return host;
+    }
+};
+
+class ModuleTest : public ::testing::Test {
+protected:
+    FixedLocator locator;
+    headless::ScriptedMessageBoxes boxes;
+    int folderRequests = 0;
+    Module module{ModuleServices{&locator, &boxes, [this] {
+                                     ++folderRequests;
+                                     return std::filesystem::temp_directory_path() / "lumo-module-test-none";
+                                 }}};
+
+    std::shared_ptr<FakeObject> StartHost() {
+        auto app = std::make_shared<FakeObject>();
+        auto doc = std::make_shared<FakeObject>();
+        app->properties[u"ActiveDocument"] = Variant(DispatchPtr(doc));
+        locator.host = app;
+        return app;
+    }
+};
+
+TEST_F(ModuleTest, NoHostShowsTheMessageOnceAndSucceeds) {
+    for (const auto& result : {module.Edit(), module.Newtext(u"2A"), module.Mtext(), module.Replace()}) {
+        EXPECT_TRUE(result.ok());
+    }
+    ASSERT_EQ(boxes.shown().size(), 4u);  // once per command
+    EXPECT_EQ(boxes.shown()[0].text, u"Can't get BricsCAD oleobj");
+    EXPECT_EQ(boxes.shown()[0].buttons, forms::MsgButtons::Ok);
+    EXPECT_EQ(module.frmFonts, nullptr);
+    EXPECT_EQ(folderRequests, 0);
+}
+
+TEST_F(ModuleTest, AnObjectWithoutTheApplicationMembersIsNoHost) {
+    locator.host = std::make_shared<FakeObject>();
+    EXPECT_FALSE(module.ConnectHost());
+    EXPECT_EQ(boxes.shown().size(), 1u);
+}
+
+TEST_F(ModuleTest, EveryCommandAttachesAgainButTheHolderIsCreatedOnce) {
+    auto app = StartHost();
+    EXPECT_TRUE(module.Edit().ok());
+    const TfrmFonts* first = module.frmFonts.get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(module.Newtext(u"2A").ok());
+    EXPECT_EQ(module.frmFonts.get(), first);
+    EXPECT_EQ(folderRequests, 1);
+    EXPECT_EQ(locator.lookups, 2);
+    EXPECT_EQ(app->reads[u"ActiveDocument"], 2);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(ModuleTest, AFailedHostCallBecomesTheCommandsResult) {
+    auto app = StartHost();
+    app->failActiveDocument = true;
+    const CommandResult r = module.Edit();
+    EXPECT_EQ(r.code, host::hr::kFail);
+    EXPECT_EQ(r.description, u"No document is open");
+    EXPECT_EQ(module.frmFonts, nullptr);
+}
+
+}  // namespace
+}  // namespace lumo::server
