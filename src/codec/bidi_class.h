@@ -27,4 +27,14 @@ enum class BidiClass : std::uint8_t {
 // Bidi_Class of the character that `byte` stands for in Windows-1255.
 BidiClass BidiClassOfByte(unsigned char byte);
 
+// Bidi_Paired_Bracket_Type (BidiBrackets.txt). Within the code page only ( ) [ ] { } pair.
+enum class BracketType : std::uint8_t { None, Open, Close };
+
+struct PairedBracket {
+    BracketType type;
+    unsigned char pair;  // the byte of Bidi_Paired_Bracket; 0 when type is None
+};
+
+PairedBracket PairedBracketOfByte(unsigned char byte);
+
 }  // namespace lumo
