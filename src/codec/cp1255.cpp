@@ -34,40 +34,37 @@ constexpr std::array<char16_t, 128> kHighHalf{
     0x05E8, 0x05E9, 0x05EA, 0xF894, 0xF895, 0x200E, 0x200F, 0xF896,
 };
 
-constexpr char16_t Widen(std::uint8_t b) { return b < 0x80 ? static_cast<char16_t>(b) : kHighHalf[b - 0x80]; }
+constexpr std::array<char16_t, 256> MakeWidenTable() {
+    std::array<char16_t, 256> t{};
+    for (unsigned b = 0; b < 256; ++b) t[b] = b < 0x80 ? static_cast<char16_t>(b) : kHighHalf[b - 0x80];
+    return t;
+}
+constexpr std::array<char16_t, 256> kWiden = MakeWidenTable();
 
-// Reverse table over the whole BMP; 0 means "no byte" except for U+0000 itself.
+// Reverse table over the whole BMP: the byte, or -1 where the code page has none.
 struct NarrowTable {
-    std::array<std::uint8_t, 0x10000> byte{};
-    std::array<bool, 0x10000> has{};
+    std::array<std::int16_t, 0x10000> byte{};
     constexpr NarrowTable() {
-        for (unsigned b = 0; b < 256; ++b) {
-            const char16_t u = Widen(static_cast<std::uint8_t>(b));
-            byte[u] = static_cast<std::uint8_t>(b);
-            has[u] = true;
-        }
+        for (auto& b : byte) b = -1;
+        for (unsigned b = 0; b < 256; ++b) byte[kWiden[b]] = static_cast<std::int16_t>(b);
     }
 };
-
-const NarrowTable& Table() {
-    static constexpr NarrowTable table;
-    return table;
-}
+constexpr NarrowTable kNarrow;
 
 }  // namespace
 
-char16_t WidenByte(unsigned char byte) { return Widen(static_cast<std::uint8_t>(byte)); }
+char16_t WidenByte(unsigned char byte) { return kWiden[byte]; }
 
-bool HasByte(char16_t unit) { return Table().has[unit]; }
+bool HasByte(char16_t unit) { return kNarrow.byte[unit] >= 0; }
 
 char NarrowUnit(char16_t unit) {
-    const auto& t = Table();
-    return t.has[unit] ? static_cast<char>(t.byte[unit]) : kNarrowSubstitute;
+    const std::int16_t b = kNarrow.byte[unit];
+    return b >= 0 ? static_cast<char>(b) : kNarrowSubstitute;
 }
 
 std::u16string Widen(std::string_view bytes) {
     std::u16string out(bytes.size(), u'\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) out[i] = Widen(static_cast<std::uint8_t>(bytes[i]));
+    for (std::size_t i = 0; i < bytes.size(); ++i) out[i] = kWiden[static_cast<std::uint8_t>(bytes[i])];
     return out;
 }
 

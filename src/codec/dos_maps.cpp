@@ -32,23 +32,39 @@ struct ByteMap {
 constexpr ByteMap kKeyToDos{true};
 constexpr ByteMap kDosToKey{false};
 
-std::string Shift(std::string_view s, std::uint8_t first, std::uint8_t last, int delta) {
-    std::string out(s);
-    for (char& c : out) {
-        const auto b = static_cast<std::uint8_t>(c);
-        if (b >= first && b <= last) c = static_cast<char>(b + delta);
+void Shift(std::string& s, std::uint8_t first, std::uint8_t last, int delta) {
+    auto* p = reinterpret_cast<unsigned char*>(s.data());
+    const std::size_t n = s.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char b = p[i];
+        p[i] = static_cast<unsigned char>(b - first <= last - first ? b + delta : b);
     }
-    return out;
 }
 
 void MapInPlace(std::string& s, const ByteMap& map) {
-    for (char& c : s) c = static_cast<char>(map.to[static_cast<std::uint8_t>(c)]);
+    // A plain indexed loop: the compiler's vectorised form of this table lookup spills through
+    // the stack and runs slower than the scalar one.
+    auto* p = reinterpret_cast<unsigned char*>(s.data());
+    const std::size_t n = s.size();
+    for (std::size_t i = 0; i < n; ++i) p[i] = map.to[p[i]];
 }
 
 }  // namespace
 
-std::string DosLettersToWin(std::string_view s) { return Shift(s, kDosFirstLetter, kDosLastLetter, kDosToWinOffset); }
-std::string WinLettersToDos(std::string_view s) { return Shift(s, kWinFirstLetter, kWinLastLetter, -kDosToWinOffset); }
+void DosLettersToWinInPlace(std::string& s) { Shift(s, kDosFirstLetter, kDosLastLetter, kDosToWinOffset); }
+void WinLettersToDosInPlace(std::string& s) { Shift(s, kWinFirstLetter, kWinLastLetter, -kDosToWinOffset); }
+
+std::string DosLettersToWin(std::string_view s) {
+    std::string out(s);
+    DosLettersToWinInPlace(out);
+    return out;
+}
+
+std::string WinLettersToDos(std::string_view s) {
+    std::string out(s);
+    WinLettersToDosInPlace(out);
+    return out;
+}
 
 unsigned char KeyToDosChar(unsigned char key) { return kKeyToDos.to[key]; }
 unsigned char DosCharToKey(unsigned char dos) { return kDosToKey.to[dos]; }

@@ -12,6 +12,10 @@ std::string DosLettersToWin(std::string_view s);
 // Windows letters (224..250) lowered by 96 to DOS letters (128..154); all else kept.
 std::string WinLettersToDos(std::string_view s);
 
+// In-place forms of the two, for pipelines.
+void DosLettersToWinInPlace(std::string& s);
+void WinLettersToDosInPlace(std::string& s);
+
 // Latin key byte -> the DOS byte a DosEnglish font draws there (31 keys); all else kept.
 unsigned char KeyToDosChar(unsigned char key);
 // Exact inverse of KeyToDosChar's 31 pairs; all else kept.

@@ -1,15 +1,17 @@
 #include "codec/run_reversal.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
+
+#include "codec/bidi_internal.h"
 
 namespace lumo {
 namespace {
 
 // Walks the maximal runs of one class and reverses the non-Hebrew ones where they stand.
 template <typename IsHebrewAt>
-std::string ReverseRuns(std::string_view s, IsHebrewAt isHebrewAt) {
-    std::string out(s);
+void ReverseRuns(std::string& out, IsHebrewAt isHebrewAt) {
     std::size_t start = 0;
     while (start < out.size()) {
         const bool hebrew = isHebrewAt(start);
@@ -21,20 +23,32 @@ std::string ReverseRuns(std::string_view s, IsHebrewAt isHebrewAt) {
         }
         start = end;
     }
-    return out;
 }
+
+bool IsHebrewByte(char c) { return IsHebrewClass(bidi::kClassOfByte[static_cast<unsigned char>(c)]); }
 
 }  // namespace
 
 std::string ReverseStr(std::string_view s) { return std::string(s.rbegin(), s.rend()); }
+void ReverseInPlace(std::string& s) { std::reverse(s.begin(), s.end()); }
 
 std::string ReverseRunsByClass(std::string_view s, std::span<const BidiClass> classes) {
     assert(classes.size() == s.size());
-    return ReverseRuns(s, [&](std::size_t i) { return IsHebrewClass(classes[i]); });
+    std::string out(s);
+    ReverseRuns(out, [&](std::size_t i) { return IsHebrewClass(classes[i]); });
+    return out;
+}
+
+void ReverseNonHebrewRunsInPlace(std::string& s) {
+    // Reversing a run keeps its class, so reading the classes while reversing is safe.
+    const char* bytes = s.data();
+    ReverseRuns(s, [bytes](std::size_t i) { return IsHebrewByte(bytes[i]); });
 }
 
 std::string ReverseNonHebrewRuns(std::string_view s) {
-    return ReverseRuns(s, [&](std::size_t i) { return IsHebrewClass(BidiClassOfByte(static_cast<unsigned char>(s[i]))); });
+    std::string out(s);
+    ReverseNonHebrewRunsInPlace(out);
+    return out;
 }
 
 }  // namespace lumo

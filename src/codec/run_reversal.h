@@ -20,4 +20,8 @@ std::string ReverseRunsByClass(std::string_view s, std::span<const BidiClass> cl
 // Classifies the bytes, then ReverseRunsByClass.
 std::string ReverseNonHebrewRuns(std::string_view s);
 
+// In-place forms for pipelines that run several steps on one buffer.
+void ReverseInPlace(std::string& s);
+void ReverseNonHebrewRunsInPlace(std::string& s);
+
 }  // namespace lumo

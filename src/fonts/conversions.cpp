@@ -33,101 +33,152 @@ bool HasHebrewLetter(std::string_view t, fntType ft) {
     return false;
 }
 
+// The steps below work in place on one Windows-1255 buffer: the line pipelines run on every
+// keystroke, so a text is narrowed once, transformed, and widened once.
+
 // Visual <-> logical order: the Hebrew letters reverse, other runs keep their inner order and
 // trade places end for end. Its own inverse.
-std::string Flip(std::string_view t) { return ReverseNonHebrewRuns(ReverseStr(t)); }
+void Flip(std::string& t) {
+    ReverseInPlace(t);
+    ReverseNonHebrewRunsInPlace(t);
+}
 
-std::string RightToLeftBytes(std::string_view t) { return VisualOrder(kHolderSurface, ReverseNonHebrewRuns(t)); }
-std::string LeftToRightBytes(std::string_view t) { return ReverseNonHebrewRuns(VisualOrder(kHolderSurface, t)); }
+std::string Flipped(std::string t) {
+    Flip(t);
+    return t;
+}
 
-std::u16string MirrorBrackets(std::u16string s) {
-    for (char16_t& c : s) {
+void RightToLeft(std::string& t) {
+    ReverseNonHebrewRunsInPlace(t);
+    t = VisualOrder(kHolderSurface, t);
+}
+
+void LeftToRight(std::string& t) {
+    t = VisualOrder(kHolderSurface, t);
+    ReverseNonHebrewRunsInPlace(t);
+}
+
+void ReverseIf(bool reverse, std::string& t) {
+    if (reverse) ReverseInPlace(t);
+}
+
+// Parentheses and angle brackets swap; square and curly brackets stay. The brackets are ASCII,
+// so the same swap serves bytes and code units.
+template <typename Text>
+void MirrorBrackets(Text& s) {
+    for (auto& c : s) {
         switch (c) {
-            case u'(': c = u')'; break;
-            case u')': c = u'('; break;
-            case u'<': c = u'>'; break;
-            case u'>': c = u'<'; break;
+            case '(': c = ')'; break;
+            case ')': c = '('; break;
+            case '<': c = '>'; break;
+            case '>': c = '<'; break;
             default: break;
         }
     }
-    return s;
 }
-
-std::string ReverseIf(bool reverse, std::string t) { return reverse ? ReverseStr(t) : t; }
-
 
 // Stored text to edited text in logical order; `mirror` tells the line family from the grid family.
 std::u16string ToEdit(const TfrmFonts& f, std::u16string_view ss, bool mirror) {
-    std::string t = ReverseIf(f.cStBack, Narrow(ss));
-    std::u16string edited;
+    std::string t = Narrow(ss);
+    ReverseIf(f.cStBack, t);
     switch (f.cStType) {
         case fntType::DosHebrew:
-            if (!HasHebrewLetter(t, fntType::DosHebrew)) {
-                edited = f.Symbtoedit(Widen(t));
-            } else {
+            if (HasHebrewLetter(t, fntType::DosHebrew)) {
                 t = Narrow(f.Symbtoedit(Widen(DecodeDosCodes(t))));
-                edited = Widen(Flip(DosLettersToWin(t)));
+                DosLettersToWinInPlace(t);
+                Flip(t);
+            } else {
+                t = Narrow(f.Symbtoedit(Widen(t)));
             }
             break;
         case fntType::DosEnglish:
             KeysToDos(t);
-            edited = Widen(Flip(DosLettersToWin(t)));
+            DosLettersToWinInPlace(t);
+            Flip(t);
             break;
         case fntType::DosEnglishR:
             KeysToDos(t);
-            edited = Widen(ReverseNonHebrewRuns(DosLettersToWin(t)));
+            DosLettersToWinInPlace(t);
+            ReverseNonHebrewRunsInPlace(t);
             break;
         case fntType::WindowsHeb:
-            edited = Widen(HasHebrewLetter(t, fntType::WindowsHeb) ? Flip(t) : t);
+            if (HasHebrewLetter(t, fntType::WindowsHeb)) Flip(t);
             break;
         case fntType::TrueType:
-            return Widen(ReverseStr(LeftToRightBytes(t)));  // logical already: never mirrored
+            LeftToRight(t);
+            ReverseInPlace(t);
+            return Widen(t);  // logical already: never mirrored
     }
-    return mirror ? MirrorBrackets(std::move(edited)) : edited;
+    if (mirror) MirrorBrackets(t);
+    return Widen(t);
 }
 
 // Edited text to the stored form; the inverse of ToEdit wherever the order survives.
 std::u16string ToStored(const TfrmFonts& f, std::u16string_view ss, bool mirror) {
+    std::string t = Narrow(ss);
     std::u16string stored;
     switch (f.cStType) {
         case fntType::DosHebrew:
-            if (!HasHebrewLetter(Narrow(ss), fntType::WindowsHeb)) {
+            if (!HasHebrewLetter(t, fntType::WindowsHeb)) {
                 stored = f.Symbtoacad(ss);
             } else {
-                stored = f.Symbtoacad(Widen(WinLettersToDos(Flip(Narrow(ss)))));
+                Flip(t);
+                WinLettersToDosInPlace(t);
+                stored = f.Symbtoacad(Widen(t));
             }
             break;
-        case fntType::DosEnglish: {
-            std::string t = WinLettersToDos(Flip(Narrow(ss)));
+        case fntType::DosEnglish:
+            Flip(t);
+            WinLettersToDosInPlace(t);
             DosToKeys(t);
             stored = Widen(t);
             break;
-        }
-        case fntType::DosEnglishR: {
-            std::string t = WinLettersToDos(ReverseNonHebrewRuns(Narrow(ss)));
+        case fntType::DosEnglishR:
+            ReverseNonHebrewRunsInPlace(t);
+            WinLettersToDosInPlace(t);
             DosToKeys(t);
             stored = Widen(t);
             break;
-        }
         case fntType::WindowsHeb:
-            stored = HasHebrewLetter(Narrow(ss), fntType::WindowsHeb) ? Widen(Flip(Narrow(ss))) : std::u16string(ss);
+            if (HasHebrewLetter(t, fntType::WindowsHeb)) {
+                Flip(t);
+                stored = Widen(t);
+            } else {
+                stored = std::u16string(ss);
+            }
             break;
         case fntType::TrueType:
             // Both families end with the final reversal and honour the backward flag, so a text
             // that runs in one direction reads back exactly as it was written. Never mirrored.
-            return Widen(ReverseIf(f.cStBack, ReverseStr(RightToLeftBytes(Narrow(ss)))));
+            RightToLeft(t);
+            ReverseInPlace(t);
+            ReverseIf(f.cStBack, t);
+            return Widen(t);
     }
-    if (f.cStBack) stored = Widen(ReverseStr(Narrow(stored)));
-    return mirror ? MirrorBrackets(std::move(stored)) : stored;
+    if (f.cStBack) {
+        t = Narrow(stored);
+        ReverseInPlace(t);
+        stored = Widen(t);
+    }
+    if (mirror) MirrorBrackets(stored);
+    return stored;
 }
 
 }  // namespace
 
 bool TfrmFonts::isEnglishOnly(std::u16string_view s, fntType ft) const { return !HasHebrewLetter(Narrow(s), ft); }
 
-std::u16string TfrmFonts::ConvertRightToLeft(std::u16string_view s) const { return Widen(RightToLeftBytes(Narrow(s))); }
-std::u16string TfrmFonts::ConvertLeftToRight(std::u16string_view s) const { return Widen(LeftToRightBytes(Narrow(s))); }
-std::u16string TfrmFonts::cDosToWin(std::u16string_view s) const { return Widen(Flip(Narrow(s))); }
+std::u16string TfrmFonts::ConvertRightToLeft(std::u16string_view s) const {
+    std::string t = Narrow(s);
+    RightToLeft(t);
+    return Widen(t);
+}
+std::u16string TfrmFonts::ConvertLeftToRight(std::u16string_view s) const {
+    std::string t = Narrow(s);
+    LeftToRight(t);
+    return Widen(t);
+}
+std::u16string TfrmFonts::cDosToWin(std::u16string_view s) const { return Widen(Flipped(Narrow(s))); }
 std::u16string TfrmFonts::cWinToDos(std::u16string_view s) const { return Widen(ReverseStr(ReverseNonHebrewRuns(Narrow(s)))); }
 
 std::u16string TfrmFonts::AcadToEditWin(std::u16string_view ss) const { return ToEdit(*this, ss, true); }
@@ -136,37 +187,48 @@ std::u16string TfrmFonts::EditToacadWin(std::u16string_view ss) const { return T
 std::u16string TfrmFonts::EditToacadWinG(std::u16string_view ss) const { return ToStored(*this, ss, false); }
 
 std::u16string TfrmFonts::AcadToEditDos(std::u16string_view ss) const {
-    std::string t = ReverseIf(cStBack, Narrow(ss));
+    std::string t = Narrow(ss);
+    ReverseIf(cStBack, t);
     switch (cStType) {
-        case fntType::DosHebrew: return Symbtoedit(Widen(DosLettersToWin(DecodeDosCodes(t))));
-        case fntType::DosEnglish: KeysToDos(t); return Widen(DosLettersToWin(t));
-        case fntType::DosEnglishR: t = ReverseStr(t); KeysToDos(t); return Widen(DosLettersToWin(t));
-        case fntType::WindowsHeb: return Widen(t);
-        case fntType::TrueType: return Widen(VisualOrder(kHolderSurface, t));
+        case fntType::DosHebrew:
+            t = DecodeDosCodes(t);
+            DosLettersToWinInPlace(t);
+            return Symbtoedit(Widen(t));
+        case fntType::DosEnglishR:
+            ReverseInPlace(t);
+            [[fallthrough]];
+        case fntType::DosEnglish:
+            KeysToDos(t);
+            DosLettersToWinInPlace(t);
+            break;
+        case fntType::WindowsHeb: break;
+        case fntType::TrueType: t = VisualOrder(kHolderSurface, t); break;
     }
     return Widen(t);
 }
 
 std::u16string TfrmFonts::EditToacadDos(std::u16string_view ss) const {
+    std::string t = Narrow(ss);
     std::u16string stored;
     switch (cStType) {
-        case fntType::DosHebrew: stored = Symbtoacad(Widen(WinLettersToDos(Narrow(ss)))); break;
-        case fntType::DosEnglish: {
-            std::string t = WinLettersToDos(Narrow(ss));
+        case fntType::DosHebrew:
+            WinLettersToDosInPlace(t);
+            stored = Symbtoacad(Widen(t));
+            break;
+        case fntType::DosEnglish:
+        case fntType::DosEnglishR:
+            WinLettersToDosInPlace(t);
             DosToKeys(t);
+            if (cStType == fntType::DosEnglishR) ReverseInPlace(t);
             stored = Widen(t);
             break;
-        }
-        case fntType::DosEnglishR: {
-            std::string t = WinLettersToDos(Narrow(ss));
-            DosToKeys(t);
-            stored = Widen(ReverseStr(t));
-            break;
-        }
         case fntType::WindowsHeb: stored = std::u16string(ss); break;
-        case fntType::TrueType: stored = Widen(VisualOrder(kHolderSurface, Narrow(ss))); break;
+        case fntType::TrueType: stored = Widen(VisualOrder(kHolderSurface, t)); break;
     }
-    return cStBack ? Widen(ReverseStr(Narrow(stored))) : stored;
+    if (!cStBack) return stored;
+    t = Narrow(stored);
+    ReverseInPlace(t);
+    return Widen(t);
 }
 
 }  // namespace lumo
