@@ -1,0 +1,593 @@
+#include "win32/dispatch_adapters.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "host/automation_error.h"
+#include "win32/hresult.h"
+#include "win32/server_lifetime.h"
+#include "win32/text.h"
+#include "win32/unique_any.h"
+#include "win32/variant_convert.h"
+
+namespace lumo::win32 {
+
+namespace {
+
+using host::Arg;
+using host::Variant;
+
+// How an adapter recognises its own wrappers. It has no proxy, so a wrapper reached through
+// another apartment does not answer it and is simply wrapped again.
+// {b51d4b47-24a0-4f6c-9a57-2667676eff18}
+constexpr GUID kIidWrappedDispatch = {0xb51d4b47, 0x24a0, 0x4f6c, {0x9a, 0x57, 0x26, 0x67, 0x67, 0x6e, 0xff, 0x18}};
+
+struct IWrappedDispatch : public IUnknown {
+    // The wrapped Dispatch, when `owner` is the tag of the module that made the wrapper.
+    virtual HRESULT STDMETHODCALLTYPE GetWrapped(const void* owner, host::DispatchPtr* out) = 0;
+};
+
+// One per module (the DLL, a test program, the simulated host) that links this code. A wrapper
+// made by another module is treated as any foreign COM object, so no C++ object is handed from
+// one module to another.
+const char kModuleTag = 0;
+
+// Names compare without regard to case; automation member names are ASCII.
+std::u16string FoldName(std::u16string_view name) {
+    std::u16string out(name);
+    for (auto& c : out) {
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    }
+    return out;
+}
+
+[[noreturn]] void Mismatch(std::u16string_view what) {
+    throw host::AutomationError(DISP_E_TYPEMISMATCH, u"Type mismatch: " + std::u16string(what));
+}
+
+// An EXCEPINFO whose strings are freed with it.
+struct ExcepInfo {
+    EXCEPINFO info{};
+    ExcepInfo() = default;
+    ExcepInfo(const ExcepInfo&) = delete;
+    ExcepInfo& operator=(const ExcepInfo&) = delete;
+    ~ExcepInfo() {
+        ::SysFreeString(info.bstrSource);
+        ::SysFreeString(info.bstrDescription);
+        ::SysFreeString(info.bstrHelpFile);
+    }
+};
+
+// The argument array of one Invoke, cleared afterwards (references are not followed).
+class ArgVector {
+public:
+    explicit ArgVector(std::size_t count) : items_(count) {
+        for (auto& v : items_) ::VariantInit(&v);
+    }
+    ArgVector(const ArgVector&) = delete;
+    ArgVector& operator=(const ArgVector&) = delete;
+    ~ArgVector() {
+        for (auto& v : items_) static_cast<void>(::VariantClear(&v));
+    }
+    VARIANT& operator[](std::size_t i) { return items_[i]; }
+    VARIANT* data() { return items_.empty() ? nullptr : items_.data(); }
+
+private:
+    std::vector<VARIANT> items_;
+};
+
+// ---- Typed references from the callee's type information ----
+
+struct TypeAttr {
+    ITypeInfo* info = nullptr;
+    TYPEATTR* attr = nullptr;
+    TypeAttr(const TypeAttr&) = delete;
+    TypeAttr& operator=(const TypeAttr&) = delete;
+    explicit TypeAttr(ITypeInfo* owner) : info(owner) {
+        if (FAILED(info->GetTypeAttr(&attr))) attr = nullptr;
+    }
+    ~TypeAttr() {
+        if (attr != nullptr) info->ReleaseTypeAttr(attr);
+    }
+};
+
+TYPEKIND ReferencedKind(ITypeInfo& owner, HREFTYPE href, WORD* flags) {
+    ComPtr<ITypeInfo> target;
+    if (FAILED(owner.GetRefTypeInfo(href, target.put())) || !target) return TKIND_MAX;
+    const TypeAttr attr(target.get());
+    if (attr.attr == nullptr) return TKIND_MAX;
+    if (flags != nullptr) *flags = attr.attr->wTypeFlags;
+    return attr.attr->typekind;
+}
+
+// The reference types we pass typed; anything else goes as a VARIANT reference.
+VARTYPE TypedReference(VARTYPE vt) {
+    switch (vt) {
+        case VT_BSTR:
+        case VT_I2:
+        case VT_I4:
+        case VT_R8:
+        case VT_BOOL:
+        case VT_DISPATCH: return vt;
+        default: return VT_VARIANT;
+    }
+}
+
+// What a parameter declared as `desc` refers to.
+VARTYPE ReferenceType(ITypeInfo& owner, const TYPEDESC& desc) {
+    if ((desc.vt & VT_BYREF) != 0) return TypedReference(static_cast<VARTYPE>(desc.vt & ~VT_BYREF));
+    if (desc.vt != VT_PTR || desc.lptdesc == nullptr) return VT_VARIANT;
+    const TYPEDESC& target = *desc.lptdesc;
+    if (target.vt == VT_PTR && target.lptdesc != nullptr && target.lptdesc->vt == VT_USERDEFINED) {
+        // An interface pointer returned through a pointer, such as "[out] IAcadEntity**".
+        WORD flags = 0;
+        const TYPEKIND kind = ReferencedKind(owner, target.lptdesc->hreftype, &flags);
+        const bool dispatchable = kind == TKIND_DISPATCH || (kind == TKIND_INTERFACE && (flags & (TYPEFLAG_FDUAL | TYPEFLAG_FDISPATCHABLE)) != 0);
+        return dispatchable ? VT_DISPATCH : VT_VARIANT;
+    }
+    if (target.vt == VT_USERDEFINED) return ReferencedKind(owner, target.hreftype, nullptr) == TKIND_ENUM ? VT_I4 : VT_VARIANT;
+    return TypedReference(target.vt);
+}
+
+// The reference type of each parameter of method `name`, from the object's type information;
+// empty when the object has none or does not describe the method.
+std::vector<VARTYPE> ReadReferenceTypes(IDispatch& object, std::u16string_view name) {
+    UINT count = 0;
+    if (FAILED(object.GetTypeInfoCount(&count)) || count == 0) return {};
+    ComPtr<ITypeInfo> info;
+    if (FAILED(object.GetTypeInfo(0, LOCALE_USER_DEFAULT, info.put())) || !info) return {};
+    ComPtr<ITypeComp> comp;
+    if (FAILED(info->GetTypeComp(comp.put())) || !comp) return {};
+
+    // ITypeComp::Bind wants the name's hash as the library computes it.
+    SYSKIND syskind = SYS_WIN64;
+    LCID lcid = 0;
+    ComPtr<ITypeLib> library;
+    UINT index = 0;
+    if (SUCCEEDED(info->GetContainingTypeLib(library.put(), &index)) && library) {
+        TLIBATTR* attr = nullptr;
+        if (SUCCEEDED(library->GetLibAttr(&attr)) && attr != nullptr) {
+            syskind = attr->syskind;
+            lcid = attr->lcid;
+            library->ReleaseTLibAttr(attr);
+        }
+    }
+    std::wstring wide = ToWide(name);
+    const ULONG hash = ::LHashValOfNameSys(syskind, lcid, wide.c_str());
+    ComPtr<ITypeInfo> bound;
+    DESCKIND kind = DESCKIND_NONE;
+    BINDPTR bind{};
+    if (FAILED(comp->Bind(wide.data(), hash, INVOKE_FUNC, bound.put(), &kind, &bind))) return {};
+    std::vector<VARTYPE> types;
+    switch (kind) {
+        case DESCKIND_FUNCDESC:
+            if (bind.lpfuncdesc != nullptr && bound) {
+                const FUNCDESC& func = *bind.lpfuncdesc;
+                try {
+                    for (SHORT i = 0; i < func.cParams; ++i) types.push_back(ReferenceType(*bound.get(), func.lprgelemdescParam[i].tdesc));
+                } catch (...) {
+                    types.clear();
+                }
+                bound->ReleaseFuncDesc(bind.lpfuncdesc);
+            }
+            break;
+        case DESCKIND_VARDESC:
+        case DESCKIND_IMPLICITAPPOBJ:
+            if (bind.lpvardesc != nullptr && bound) bound->ReleaseVarDesc(bind.lpvardesc);
+            break;
+        case DESCKIND_TYPECOMP:
+            if (bind.lptcomp != nullptr) bind.lptcomp->Release();
+            break;
+        default:
+            break;
+    }
+    return types;
+}
+
+// Makes `slot` a reference of type `vt` (VT_VARIANT: any) to `holder`, which gets `value`.
+// Falls back to a VARIANT reference when the value does not convert to the type.
+void MakeReference(const Variant& value, VARTYPE vt, UniqueVariant& holder, VARIANT& slot) {
+    UniqueVariant given = ToComVariant(value);
+    if (vt != VT_VARIANT) {
+        VARIANT& h = *holder.put();
+        bool ready = false;
+        if (value.IsEmpty()) {
+            // Nothing given: a zero of the type (a null object for VT_DISPATCH).
+            std::memset(&h, 0, sizeof h);
+            V_VT(&h) = vt;
+            ready = true;
+        } else {
+            const HRESULT hr = ::VariantChangeType(&h, &given.get(), 0, vt);
+            if (hr == E_OUTOFMEMORY) throw std::bad_alloc();
+            ready = SUCCEEDED(hr) && V_VT(&h) == vt;
+        }
+        if (ready) {
+            switch (vt) {
+                case VT_BSTR: V_BSTRREF(&slot) = &V_BSTR(&h); break;
+                case VT_I2: V_I2REF(&slot) = &V_I2(&h); break;
+                case VT_I4: V_I4REF(&slot) = &V_I4(&h); break;
+                case VT_R8: V_R8REF(&slot) = &V_R8(&h); break;
+                case VT_BOOL: V_BOOLREF(&slot) = &V_BOOL(&h); break;
+                case VT_DISPATCH: V_DISPATCHREF(&slot) = &V_DISPATCH(&h); break;
+                default: ready = false; break;
+            }
+        }
+        if (ready) {
+            V_VT(&slot) = static_cast<VARTYPE>(VT_BYREF | vt);
+            return;
+        }
+    }
+    holder = std::move(given);
+    V_VT(&slot) = VT_BYREF | VT_VARIANT;
+    V_VARIANTREF(&slot) = &holder.get();
+}
+
+// ---- (a) A COM object as our Dispatch ----
+
+class ComDispatch final : public host::Dispatch {
+public:
+    explicit ComDispatch(ComPtr<IDispatch> object) : object_(std::move(object)) {}
+
+    IDispatch* object() const noexcept { return object_.get(); }
+
+    bool HasMember(std::u16string_view name) override {
+        HRESULT hr = S_OK;
+        return Lookup(name, hr) != nullptr;
+    }
+
+    Variant Get(std::u16string_view name) override {
+        Member& member = Require(name);
+        DISPPARAMS params{nullptr, nullptr, 0, 0};
+        return Invoke(member, name, DISPATCH_PROPERTYGET, params, true);
+    }
+
+    void Put(std::u16string_view name, const Variant& value) override {
+        Member& member = Require(name);
+        ArgVector args(1);
+        args[0] = ToComVariant(value).release();
+        DISPID named = DISPID_PROPERTYPUT;
+        DISPPARAMS params{args.data(), &named, 1, 1};
+        Invoke(member, name, DISPATCH_PROPERTYPUT, params, false);
+    }
+
+    Variant CallMember(std::u16string_view name, std::span<Arg> args) override {
+        Member& member = Require(name);
+        const std::size_t count = args.size();
+        ArgVector slots(count);
+        std::vector<UniqueVariant> holders(count);
+        const bool anyOut = std::any_of(args.begin(), args.end(), [](const Arg& a) { return a.out; });
+        if (anyOut && !member.referenceTypesRead) {
+            member.referenceTypes = ReadReferenceTypes(*object_.get(), name);
+            member.referenceTypesRead = true;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            VARIANT& slot = slots[count - 1 - i];  // Invoke takes the last argument first
+            if (!args[i].out) {
+                slot = ToComVariant(args[i].value).release();
+                continue;
+            }
+            const VARTYPE vt = i < member.referenceTypes.size() ? member.referenceTypes[i] : static_cast<VARTYPE>(VT_VARIANT);
+            MakeReference(args[i].value, vt, holders[i], slot);
+        }
+        DISPPARAMS params{slots.data(), nullptr, static_cast<UINT>(count), 0};
+        Variant result = Invoke(member, name, DISPATCH_METHOD, params, true, count > 0 ? DISPATCH_PROPERTYGET : 0);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (args[i].out) args[i].value = FromComVariant(holders[i].get());
+        }
+        return result;
+    }
+
+private:
+    struct Member {
+        DISPID id = DISPID_UNKNOWN;
+        bool referenceTypesRead = false;
+        std::vector<VARTYPE> referenceTypes;
+    };
+
+    Member* Lookup(std::u16string_view name, HRESULT& hr) {
+        std::u16string key = FoldName(name);
+        if (const auto it = members_.find(key); it != members_.end()) return &it->second;
+        std::wstring wide = ToWide(name);
+        LPOLESTR names[] = {wide.data()};
+        DISPID id = DISPID_UNKNOWN;
+        hr = object_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+        if (FAILED(hr)) return nullptr;
+        return &members_.emplace(std::move(key), Member{id, false, {}}).first->second;
+    }
+
+    Member& Require(std::u16string_view name) {
+        HRESULT hr = S_OK;
+        if (Member* member = Lookup(name, hr)) return *member;
+        throw host::AutomationError(hr, u"Unknown name '" + std::u16string(name) + u"': " + HResultText(hr));
+    }
+
+    // `retryFlags`: how to call again when the object has no such member for `flags`. A type
+    // library's Invoke matches the kind of call exactly, so a property with arguments (an
+    // indexed property) answers only to DISPATCH_PROPERTYGET. Nothing ran when the first call
+    // reported DISP_E_MEMBERNOTFOUND, so the second is safe; if it fails too, the first
+    // failure is the one reported.
+    Variant Invoke(const Member& member, std::u16string_view name, WORD flags, DISPPARAMS& params, bool wantResult, WORD retryFlags = 0) {
+        UniqueVariant result;
+        ExcepInfo excep;
+        UINT argErr = 0;
+        HRESULT hr = object_->Invoke(member.id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, wantResult ? result.put() : nullptr, &excep.info,
+                                     &argErr);
+        if (hr == DISP_E_MEMBERNOTFOUND && retryFlags != 0) {
+            ExcepInfo retryExcep;
+            const HRESULT retry = object_->Invoke(member.id, IID_NULL, LOCALE_USER_DEFAULT, retryFlags, &params,
+                                                  wantResult ? result.put() : nullptr, &retryExcep.info, &argErr);
+            if (SUCCEEDED(retry)) hr = retry;
+        }
+        if (FAILED(hr)) ThrowInvokeFailure(hr, excep, name);
+        return FromComVariant(result.get());
+    }
+
+    [[noreturn]] static void ThrowInvokeFailure(HRESULT hr, ExcepInfo& excep, std::u16string_view name) {
+        if (hr == DISP_E_EXCEPTION) {
+            if (excep.info.pfnDeferredFillIn != nullptr) {
+                static_cast<void>(excep.info.pfnDeferredFillIn(&excep.info));
+                excep.info.pfnDeferredFillIn = nullptr;
+            }
+            const HRESULT code = excep.info.scode != 0 ? excep.info.scode : DISP_E_EXCEPTION;
+            std::u16string message = FromBstr(excep.info.bstrDescription);
+            if (message.empty()) message = std::u16string(name) + u": " + HResultText(code);
+            throw host::AutomationError(code, std::move(message));
+        }
+        throw host::AutomationError(hr, std::u16string(name) + u": " + HResultText(hr));
+    }
+
+    ComPtr<IDispatch> object_;
+    std::unordered_map<std::u16string, Member> members_;  // by folded name
+};
+
+// ---- (b) Our Dispatch as a COM object ----
+
+// Writes `value` through the reference argument `ref`, converting it to the referenced type.
+void WriteThrough(VARIANT& ref, const Variant& value) {
+    const auto vt = static_cast<VARTYPE>(V_VT(&ref) & ~VT_BYREF);
+    UniqueVariant fresh = ToComVariant(value);
+    if (vt == VT_VARIANT) {
+        VARIANT* target = V_VARIANTREF(&ref);
+        if (target == nullptr) return;
+        static_cast<void>(::VariantClear(target));
+        *target = fresh.release();
+        return;
+    }
+    if (V_BYREF(&ref) == nullptr) return;
+    UniqueVariant typed;
+    if (vt == VT_DISPATCH && value.IsEmpty()) {
+        V_VT(&typed.get()) = VT_DISPATCH;
+        V_DISPATCH(&typed.get()) = nullptr;
+    } else {
+        const HRESULT hr = ::VariantChangeType(typed.put(), &fresh.get(), 0, vt);
+        if (hr == E_OUTOFMEMORY) throw std::bad_alloc();
+        if (FAILED(hr) || V_VT(&typed.get()) != vt) Mismatch(u"out argument");
+    }
+    // The new value replaces the old one in the caller's storage; the old one is freed.
+    VARIANT v = typed.release();
+    switch (vt) {
+        case VT_BSTR:
+            ::SysFreeString(*V_BSTRREF(&ref));
+            *V_BSTRREF(&ref) = V_BSTR(&v);
+            return;
+        case VT_DISPATCH:
+            if (*V_DISPATCHREF(&ref) != nullptr) (*V_DISPATCHREF(&ref))->Release();
+            *V_DISPATCHREF(&ref) = V_DISPATCH(&v);
+            return;
+        case VT_I2: *V_I2REF(&ref) = V_I2(&v); return;
+        case VT_I4: *V_I4REF(&ref) = V_I4(&v); return;
+        case VT_R8: *V_R8REF(&ref) = V_R8(&v); return;
+        case VT_BOOL: *V_BOOLREF(&ref) = V_BOOL(&v); return;
+        default:
+            if ((vt & VT_ARRAY) != 0) {
+                if (*V_ARRAYREF(&ref) != nullptr) static_cast<void>(::SafeArrayDestroy(*V_ARRAYREF(&ref)));
+                *V_ARRAYREF(&ref) = V_ARRAY(&v);
+                return;
+            }
+            static_cast<void>(::VariantClear(&v));
+            Mismatch(u"out argument");
+    }
+}
+
+// A failure that belongs to one argument: DISP_E_TYPEMISMATCH with its index, not an exception.
+struct ArgumentMismatch {
+    UINT index;
+};
+
+class DispatchObject final : public IDispatch, public IWrappedDispatch {
+public:
+    explicit DispatchObject(host::DispatchPtr object) : object_(std::move(object)) {}
+    DispatchObject(const DispatchObject&) = delete;
+    DispatchObject& operator=(const DispatchObject&) = delete;
+
+    // IUnknown
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) noexcept override {
+        if (out == nullptr) return E_POINTER;
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch)) {
+            *out = static_cast<IDispatch*>(this);
+        } else if (IsEqualIID(iid, kIidWrappedDispatch)) {
+            *out = static_cast<IWrappedDispatch*>(this);
+        } else {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() noexcept override { return ++refs_; }
+    ULONG STDMETHODCALLTYPE Release() noexcept override {
+        const ULONG left = --refs_;
+        if (left == 0) delete this;
+        return left;
+    }
+
+    // IDispatch
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) noexcept override {
+        if (count == nullptr) return E_POINTER;
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) noexcept override {
+        if (info != nullptr) *info = nullptr;
+        return DISP_E_BADINDEX;
+    }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID, DISPID* ids) noexcept override {
+        try {
+            if (!IsEqualIID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+            if (count == 0) return S_OK;
+            if (names == nullptr || ids == nullptr || names[0] == nullptr) return E_POINTER;
+            for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
+            const std::u16string name = FromWide(names[0]);
+            std::u16string key = FoldName(name);
+            auto it = ids_.find(key);
+            if (it == ids_.end()) {
+                if (!object_->HasMember(name)) return DISP_E_UNKNOWNNAME;
+                names_.push_back(name);
+                try {
+                    it = ids_.emplace(std::move(key), static_cast<DISPID>(names_.size())).first;
+                } catch (...) {
+                    names_.pop_back();
+                    throw;
+                }
+            }
+            ids[0] = it->second;
+            return count > 1 ? DISP_E_UNKNOWNNAME : S_OK;
+        } catch (...) {
+            return HResultFromCaughtException();
+        }
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID iid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep,
+                                     UINT* argErr) noexcept override {
+        try {
+            if (!IsEqualIID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+            if (params == nullptr || (params->cArgs > 0 && params->rgvarg == nullptr)) return E_INVALIDARG;
+            if (id < 1 || static_cast<std::size_t>(id) > names_.size()) return DISP_E_MEMBERNOTFOUND;
+            // A copy: the call may ask for new names and so grow the table.
+            const std::u16string name = names_[static_cast<std::size_t>(id) - 1];
+            if (result != nullptr) ::VariantInit(result);
+            try {
+                return Dispatch(name, flags, *params, result);
+            } catch (const ArgumentMismatch& mismatch) {
+                if (argErr != nullptr) *argErr = mismatch.index;
+                return DISP_E_TYPEMISMATCH;
+            }
+        } catch (...) {
+            return ReportException(excep);
+        }
+    }
+
+    // IWrappedDispatch
+    HRESULT STDMETHODCALLTYPE GetWrapped(const void* owner, host::DispatchPtr* out) noexcept override {
+        if (owner != &kModuleTag || out == nullptr) return E_NOINTERFACE;
+        *out = object_;
+        return S_OK;
+    }
+
+private:
+    ~DispatchObject() = default;
+
+    static Variant Argument(const VARIANT& value, UINT index) {
+        try {
+            return FromComVariant(value);
+        } catch (const host::AutomationError& e) {
+            if (e.code() == DISP_E_TYPEMISMATCH) throw ArgumentMismatch{index};
+            throw;
+        }
+    }
+
+    HRESULT Dispatch(const std::u16string& name, WORD flags, DISPPARAMS& params, VARIANT* result) {
+        const UINT count = params.cArgs;
+        if ((flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0) {
+            if (count != 1) return DISP_E_BADPARAMCOUNT;
+            if (params.cNamedArgs != 1 || params.rgdispidNamedArgs == nullptr || params.rgdispidNamedArgs[0] != DISPID_PROPERTYPUT) {
+                return DISP_E_PARAMNOTFOUND;
+            }
+            object_->Put(name, Argument(params.rgvarg[0], 0));
+            return S_OK;
+        }
+        if (params.cNamedArgs != 0) return DISP_E_NONAMEDARGS;
+        const bool method = (flags & DISPATCH_METHOD) != 0;
+        const bool get = (flags & DISPATCH_PROPERTYGET) != 0;
+        if (!method && !get) return E_INVALIDARG;
+
+        std::vector<Arg> args(count);
+        for (UINT i = 0; i < count; ++i) {
+            const UINT slot = count - 1 - i;  // rgvarg holds the last argument first
+            args[i].out = (V_VT(&params.rgvarg[slot]) & VT_BYREF) != 0;
+            args[i].value = Argument(params.rgvarg[slot], slot);
+        }
+        const Variant value = Call(name, method, get, args);
+        UniqueVariant converted = result != nullptr ? ToComVariant(value) : UniqueVariant();
+        for (UINT i = 0; i < count; ++i) {
+            if (!args[i].out) continue;
+            const UINT slot = count - 1 - i;
+            try {
+                WriteThrough(params.rgvarg[slot], args[i].value);
+            } catch (const host::AutomationError& e) {
+                if (e.code() == DISP_E_TYPEMISMATCH) throw ArgumentMismatch{slot};
+                throw;
+            }
+        }
+        if (result != nullptr) *result = converted.release();
+        return S_OK;
+    }
+
+    Variant Call(const std::u16string& name, bool method, bool get, std::span<Arg> args) {
+        if (get && args.empty()) {
+            if (!method) return object_->Get(name);
+            try {
+                return object_->Get(name);
+            } catch (const host::AutomationError& e) {
+                if (e.code() != DISP_E_MEMBERNOTFOUND) throw;
+            }
+        }
+        return object_->CallMember(name, args);
+    }
+
+    // Inside a catch block: the exception as Invoke reports it.
+    static HRESULT ReportException(EXCEPINFO* excep) noexcept {
+        const CaughtError error = DescribeCaughtException();
+        if (excep == nullptr) return error.code;
+        *excep = EXCEPINFO{};
+        excep->scode = error.code;
+        excep->bstrDescription = AllocBstr(error.message);
+        return DISP_E_EXCEPTION;
+    }
+
+    std::atomic<ULONG> refs_{1};
+    LiveObjectToken token_;
+    host::DispatchPtr object_;
+    std::vector<std::u16string> names_;                 // DISPID n is names_[n - 1]
+    std::unordered_map<std::u16string, DISPID> ids_;  // by folded name
+};
+
+}  // namespace
+
+host::DispatchPtr DispatchFromComObject(ComPtr<IDispatch> object) {
+    if (!object) return nullptr;
+    ComPtr<IWrappedDispatch> wrapper;
+    if (SUCCEEDED(object.QueryTo(kIidWrappedDispatch, wrapper)) && wrapper) {
+        host::DispatchPtr inner;
+        if (SUCCEEDED(wrapper->GetWrapped(&kModuleTag, &inner)) && inner) return inner;
+    }
+    return std::make_shared<ComDispatch>(std::move(object));
+}
+
+ComPtr<IDispatch> ComObjectFromDispatch(host::DispatchPtr object) {
+    if (!object) return nullptr;
+    if (IDispatch* inner = ComObjectBehind(*object)) return ComPtr<IDispatch>::Copy(inner);
+    return ComPtr<IDispatch>::Attach(new DispatchObject(std::move(object)));
+}
+
+IDispatch* ComObjectBehind(const host::Dispatch& object) noexcept {
+    const auto* com = dynamic_cast<const ComDispatch*>(&object);
+    return com != nullptr ? com->object() : nullptr;
+}
+
+}  // namespace lumo::win32

@@ -1,0 +1,116 @@
+// lumo.dll: the in-process automation server. Entry point, the five exports and the one module
+// state of the DLL.
+
+#include <windows.h>
+#include <olectl.h>
+
+#include <memory>
+#include <mutex>
+
+#include "platform/data_folder.h"
+#include "server/module.h"
+#include "win32/host_locator_win.h"
+#include "win32/hresult.h"
+#include "win32/lumtext_interface.h"
+#include "win32/lumtext_object.h"
+#include "win32/message_boxes_win.h"
+#include "win32/own_module.h"
+#include "win32/registration.h"
+#include "win32/server_lifetime.h"
+
+namespace {
+
+using namespace lumo;
+
+// The module state with the services it works with: the running object table for the host,
+// real message boxes, the user's data folder.
+struct ServerState {
+    win32::RunningObjectHostLocator hostLocator;
+    win32::Win32MessageBoxes messageBoxes;
+    server::Module module{server::ModuleServices{&hostLocator, &messageBoxes, &UserDataFolder}};
+};
+
+// Created by the first command that needs it; freed when the DLL may unload (DllCanUnloadNow
+// with no object alive) or is unloaded. Taking it and freeing it happen under one lock, so a
+// command never holds a module that is being freed.
+std::mutex stateLock;
+std::unique_ptr<ServerState> state;
+
+server::Module& TheModule() {
+    const std::lock_guard lock(stateLock);
+    if (!state) state = std::make_unique<ServerState>();
+    return state->module;
+}
+
+// Frees the module state (holder, then hostDoc, hostApp, curEnt) unless an object is alive.
+// The state is taken under the lock and freed after it: an object counts itself before it asks
+// for the module, so no command can hold the state taken here, and releasing the host's objects
+// cannot run into the lock.
+bool FreeModuleStateWhenUnused() noexcept {
+    std::unique_ptr<ServerState> unused;
+    {
+        const std::lock_guard lock(stateLock);
+        if (lumo::win32::ServerInUse()) return false;
+        unused = std::move(state);
+    }
+    unused.reset();
+    return true;
+}
+
+}  // namespace
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
+    switch (reason) {
+        case DLL_PROCESS_ATTACH:
+            ::DisableThreadLibraryCalls(instance);
+            break;
+        case DLL_PROCESS_DETACH:
+            if (reserved == nullptr) {
+                // FreeLibrary: release what COM's unload check did not already free.
+                state.reset();
+            } else {
+                // The process is ending: the host's objects and COM itself may be gone, and the
+                // memory goes with the process. Nothing is released.
+                static_cast<void>(state.release());
+            }
+            break;
+        default:
+            break;
+    }
+    return TRUE;
+}
+
+STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* out) {
+    try {
+        if (out == nullptr) return E_POINTER;
+        *out = nullptr;
+        if (!IsEqualCLSID(clsid, lumo::win32::kClsidLumtext)) return CLASS_E_CLASSNOTAVAILABLE;
+        lumo::win32::LumtextTypeInfo typeInfo;
+        LUMO_RETURN_IF_FAILED(lumo::win32::LoadLumtextTypeInfo(lumo::win32::OwnModulePath(), typeInfo));
+        return lumo::win32::CreateLumtextClassFactory(&TheModule, std::move(typeInfo), iid, out);
+    } catch (...) {
+        return lumo::win32::HResultFromCaughtException();
+    }
+}
+
+STDAPI DllCanUnloadNow() { return FreeModuleStateWhenUnused() ? S_OK : S_FALSE; }
+
+STDAPI DllRegisterServer() {
+    try {
+        return lumo::win32::RegisterServer(lumo::win32::RegistrationScope::Machine, lumo::win32::OwnModulePath());
+    } catch (...) {
+        return lumo::win32::HResultFromCaughtException();
+    }
+}
+
+STDAPI DllUnregisterServer() { return lumo::win32::UnregisterServer(lumo::win32::RegistrationScope::Machine); }
+
+STDAPI DllInstall(BOOL install, LPCWSTR commandLine) {
+    try {
+        const auto scope = lumo::win32::ScopeFromCommandLine(commandLine);
+        if (install) return lumo::win32::RegisterServer(scope, lumo::win32::OwnModulePath());
+        return lumo::win32::UnregisterServer(scope);
+    } catch (...) {
+        return lumo::win32::HResultFromCaughtException();
+    }
+}

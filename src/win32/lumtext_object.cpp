@@ -1,0 +1,238 @@
+#include "win32/lumtext_object.h"
+
+#include <atomic>
+#include <new>
+#include <utility>
+
+#include "win32/hresult.h"
+#include "win32/lumtext_interface.h"
+#include "win32/server_lifetime.h"
+#include "win32/text.h"
+
+namespace lumo::win32 {
+
+namespace {
+
+class LumtextObject final : public ILumtext, public ISupportErrorInfo {
+public:
+    LumtextObject(ModuleAccess module, LumtextTypeInfo typeInfo) : module_(std::move(module)), typeInfo_(std::move(typeInfo)) {}
+    LumtextObject(const LumtextObject&) = delete;
+    LumtextObject& operator=(const LumtextObject&) = delete;
+
+    // IUnknown
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) noexcept override {
+        if (out == nullptr) return E_POINTER;
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) || IsEqualIID(iid, kIidILumtext)) {
+            *out = static_cast<ILumtext*>(this);
+        } else if (IsEqualIID(iid, IID_ISupportErrorInfo)) {
+            *out = static_cast<ISupportErrorInfo*>(this);
+        } else {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() noexcept override { return ++refs_; }
+    ULONG STDMETHODCALLTYPE Release() noexcept override {
+        const ULONG left = --refs_;
+        if (left == 0) delete this;
+        return left;
+    }
+
+    // IDispatch, from the type library
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) noexcept override {
+        if (count == nullptr) return E_POINTER;
+        *count = 1;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID, ITypeInfo** info) noexcept override {
+        if (info == nullptr) return E_POINTER;
+        *info = nullptr;
+        if (index != 0) return DISP_E_BADINDEX;
+        return typeInfo_.dispatchView.CopyTo(info);
+    }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID, DISPID* ids) noexcept override {
+        if (!IsEqualIID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+        return ::DispGetIDsOfNames(typeInfo_.interfaceView.get(), names, count, ids);
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID iid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep,
+                                     UINT* argErr) noexcept override {
+        if (!IsEqualIID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+        // The type library's Invoke calls our vtable methods; a failed HRESULT comes back as
+        // DISP_E_EXCEPTION with the EXCEPINFO filled from the error information we set.
+        return typeInfo_.interfaceView->Invoke(static_cast<ILumtext*>(this), id, flags, params, result, excep, argErr);
+    }
+
+    // ISupportErrorInfo
+    HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID iid) noexcept override {
+        return IsEqualIID(iid, kIidILumtext) ? S_OK : S_FALSE;
+    }
+
+    // ILumtext
+    HRESULT STDMETHODCALLTYPE Newtext(BSTR ent) noexcept override {
+        try {
+            return Finish(module_().Newtext(FromBstr(ent)));
+        } catch (...) {
+            return FailCaught();
+        }
+    }
+    HRESULT STDMETHODCALLTYPE Edit() noexcept override {
+        try {
+            return Finish(module_().Edit());
+        } catch (...) {
+            return FailCaught();
+        }
+    }
+    HRESULT STDMETHODCALLTYPE Mtext() noexcept override {
+        try {
+            return Finish(module_().Mtext());
+        } catch (...) {
+            return FailCaught();
+        }
+    }
+    HRESULT STDMETHODCALLTYPE Replace() noexcept override {
+        try {
+            return Finish(module_().Replace());
+        } catch (...) {
+            return FailCaught();
+        }
+    }
+
+private:
+    ~LumtextObject() = default;
+
+    static HRESULT Finish(const server::CommandResult& result) noexcept {
+        if (result.ok()) {
+            static_cast<void>(::SetErrorInfo(0, nullptr));  // no stale error for this call
+            return S_OK;
+        }
+        SetLumtextErrorInfo(result.description);
+        return static_cast<HRESULT>(result.code);
+    }
+
+    // Inside a catch block: what escaped the module's own boundary.
+    static HRESULT FailCaught() noexcept {
+        const CaughtError error = DescribeCaughtException();
+        SetLumtextErrorInfo(error.message);
+        return error.code;
+    }
+
+    std::atomic<ULONG> refs_{1};
+    LiveObjectToken token_;
+    ModuleAccess module_;
+    LumtextTypeInfo typeInfo_;
+};
+
+class LumtextClassFactory final : public IClassFactory {
+public:
+    LumtextClassFactory(ModuleAccess module, LumtextTypeInfo typeInfo) : module_(std::move(module)), typeInfo_(std::move(typeInfo)) {}
+    LumtextClassFactory(const LumtextClassFactory&) = delete;
+    LumtextClassFactory& operator=(const LumtextClassFactory&) = delete;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) noexcept override {
+        if (out == nullptr) return E_POINTER;
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IClassFactory)) {
+            *out = static_cast<IClassFactory*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() noexcept override { return ++refs_; }
+    ULONG STDMETHODCALLTYPE Release() noexcept override {
+        const ULONG left = --refs_;
+        if (left == 0) delete this;
+        return left;
+    }
+
+    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) noexcept override {
+        if (out == nullptr) return E_POINTER;
+        *out = nullptr;
+        if (outer != nullptr) return CLASS_E_NOAGGREGATION;
+        return CreateLumtextObject(module_, typeInfo_, iid, out);
+    }
+    HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) noexcept override {
+        win32::LockServer(lock != FALSE);
+        return S_OK;
+    }
+
+private:
+    ~LumtextClassFactory() = default;
+
+    std::atomic<ULONG> refs_{1};
+    LiveObjectToken token_;
+    ModuleAccess module_;
+    LumtextTypeInfo typeInfo_;
+};
+
+}  // namespace
+
+HRESULT LoadLumtextTypeInfo(const std::wstring& modulePath, LumtextTypeInfo& out) noexcept {
+    ComPtr<ITypeLib> library;
+    LUMO_RETURN_IF_FAILED(::LoadTypeLibEx(modulePath.c_str(), REGKIND_NONE, library.put()));
+    ComPtr<ITypeInfo> dispatchView;
+    LUMO_RETURN_IF_FAILED(library->GetTypeInfoOfGuid(kIidILumtext, dispatchView.put()));
+    // For a dual interface the library answers with its dispatch view; the vtable interface is
+    // the view's "implemented type" -1.
+    TYPEATTR* attr = nullptr;
+    LUMO_RETURN_IF_FAILED(dispatchView->GetTypeAttr(&attr));
+    const bool dual = attr->typekind == TKIND_DISPATCH && (attr->wTypeFlags & TYPEFLAG_FDUAL) != 0;
+    dispatchView->ReleaseTypeAttr(attr);
+    ComPtr<ITypeInfo> interfaceView = dispatchView.Clone();
+    if (dual) {
+        HREFTYPE href = 0;
+        LUMO_RETURN_IF_FAILED(dispatchView->GetRefTypeOfImplType(static_cast<UINT>(-1), &href));
+        LUMO_RETURN_IF_FAILED(dispatchView->GetRefTypeInfo(href, interfaceView.put()));
+    }
+    out.dispatchView = std::move(dispatchView);
+    out.interfaceView = std::move(interfaceView);
+    return S_OK;
+}
+
+HRESULT CreateLumtextObject(const ModuleAccess& module, const LumtextTypeInfo& typeInfo, REFIID iid, void** out) noexcept {
+    try {
+        if (out == nullptr) return E_POINTER;
+        *out = nullptr;
+        if (!typeInfo.interfaceView || !typeInfo.dispatchView) return E_UNEXPECTED;
+        auto* object = new LumtextObject(module, typeInfo.Clone());
+        const HRESULT hr = object->QueryInterface(iid, out);
+        object->Release();
+        return hr;
+    } catch (...) {
+        return HResultFromCaughtException();
+    }
+}
+
+HRESULT CreateLumtextClassFactory(ModuleAccess module, LumtextTypeInfo typeInfo, REFIID iid, void** out) noexcept {
+    try {
+        if (out == nullptr) return E_POINTER;
+        *out = nullptr;
+        auto* factory = new LumtextClassFactory(std::move(module), std::move(typeInfo));
+        const HRESULT hr = factory->QueryInterface(iid, out);
+        factory->Release();
+        return hr;
+    } catch (...) {
+        return HResultFromCaughtException();
+    }
+}
+
+void SetLumtextErrorInfo(const std::u16string& description) noexcept {
+    try {
+        ComPtr<ICreateErrorInfo> create;
+        if (FAILED(::CreateErrorInfo(create.put())) || !create) return;
+        std::wstring text = ToWide(description);
+        std::wstring source(kProgId);
+        GUID guid = kIidILumtext;
+        create->SetDescription(text.data());
+        create->SetSource(source.data());
+        create->SetGUID(guid);
+        ComPtr<IErrorInfo> info;
+        if (SUCCEEDED(create.QueryTo(IID_IErrorInfo, info))) static_cast<void>(::SetErrorInfo(0, info.get()));
+    } catch (...) {
+        // Without memory for the texts the caller still gets the HRESULT.
+    }
+}
+
+}  // namespace lumo::win32
