@@ -37,7 +37,8 @@ void Shift(std::string& s, std::uint8_t first, std::uint8_t last, int delta) {
     const std::size_t n = s.size();
     for (std::size_t i = 0; i < n; ++i) {
         const unsigned char b = p[i];
-        p[i] = static_cast<unsigned char>(b - first <= last - first ? b + delta : b);
+        const bool inRange = static_cast<unsigned>(b - first) <= static_cast<unsigned>(last - first);
+        p[i] = static_cast<unsigned char>(inRange ? b + delta : b);
     }
 }
 
