@@ -1,0 +1,70 @@
+#pragma once
+// What the scenario runner drives: the add-in's automation object "Lumo.Lumtext", called by
+// method name as a host script calls it. Two targets implement it:
+//   * ModuleTarget (module_target.h): lumo::server::Module in this process, with headless
+//     message boxes, the native way to run scenarios;
+//   * a target over COM that creates the real DLL's object and calls it through IDispatch
+//     (Windows, under Wine), with the simulated host in the running object table.
+// A target is made fresh for every scenario from a TargetSetup and lives until its results
+// have been collected.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "forms/message_box.h"
+#include "host/automation_error.h"
+#include "host/variant.h"
+
+namespace lumo::simhost {
+
+// What one method call gave back to the script: the HRESULT, and for a failure the error
+// information (IErrorInfo's description and source; both empty when the call succeeded or
+// the failure carried none).
+struct CallResult {
+    host::HResult code = host::hr::kOk;
+    std::u16string description;
+    std::u16string source;
+};
+
+// A message box the add-in showed, with the answer it got.
+struct ShownMessage {
+    forms::MessageRequest request;
+    forms::MsgResult answer = forms::MsgResult::Ok;
+};
+
+// Everything a target needs before the first call of a scenario.
+struct TargetSetup {
+    // The application object the add-in finds as the running host; null: no host is running.
+    host::DispatchPtr runningHost;
+    // Answers for the message boxes, in order; when they run out a box gets its first button.
+    std::vector<forms::MsgResult> messageBoxAnswers;
+    // The user's data folder (it holds HebFonts.txt when the scenario gives one); made fresh
+    // for every scenario and removed after it.
+    std::filesystem::path dataFolder;
+};
+
+class CommandTarget {
+public:
+    virtual ~CommandTarget() = default;
+
+    // Calls a method of the object by name ("Newtext", "Edit", "Mtext", "Replace", matched
+    // without regard to case) with the script's arguments, and returns what the script sees.
+    virtual CallResult Call(std::u16string_view method, std::span<const host::Variant> args) = 0;
+
+    // The message boxes shown so far, in order.
+    virtual std::vector<ShownMessage> MessagesShown() const = 0;
+
+    // How many times the font definitions holder has been created, for targets that can see
+    // the module's state; nullopt where that cannot be observed (the DLL over COM).
+    virtual std::optional<int> HolderCreations() const { return std::nullopt; }
+};
+
+using TargetFactory = std::function<std::unique_ptr<CommandTarget>(const TargetSetup&)>;
+
+}  // namespace lumo::simhost

@@ -1,0 +1,468 @@
+#include "simhost/scenario.h"
+
+#include <algorithm>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "codec/cp1255.h"
+#include "codec/utf8.h"
+#include "simhost/drawing_json.h"
+
+namespace lumo::simhost {
+namespace {
+
+constexpr std::string_view kSource = "scenario";
+
+// ---- Names of the message box values ----
+
+struct MsgResultEntry {
+    forms::MsgResult value;
+    std::string_view name;
+};
+constexpr MsgResultEntry kMsgResults[] = {{forms::MsgResult::Ok, "ok"},
+                                         {forms::MsgResult::Cancel, "cancel"},
+                                         {forms::MsgResult::Yes, "yes"},
+                                         {forms::MsgResult::No, "no"},
+                                         {forms::MsgResult::All, "all"}};
+
+std::string Lower(std::string s) {
+    for (auto& c : s) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return s;
+}
+
+forms::MsgResult MsgResultFromJson(const Json& j, std::string_view where) {
+    const std::string name = Lower(GetString(j, where));
+    for (const auto& r : kMsgResults) {
+        if (r.name == name) return r.value;
+    }
+    Fail(where, "a message box answer is one of ok, cancel, yes, no, all");
+}
+
+std::string MsgResultName(forms::MsgResult r) {
+    for (const auto& n : kMsgResults) {
+        if (n.value == r) return std::string(n.name);
+    }
+    return std::to_string(static_cast<int>(r));
+}
+
+std::string ButtonsName(forms::MsgButtons b) {
+    switch (b) {
+        case forms::MsgButtons::Ok: return "ok";
+        case forms::MsgButtons::OkCancel: return "okCancel";
+        case forms::MsgButtons::YesNo: return "yesNo";
+        case forms::MsgButtons::YesNoCancel: return "yesNoCancel";
+        case forms::MsgButtons::YesNoCancelAll: return "yesNoCancelAll";
+    }
+    return "?";
+}
+
+std::string IconName(forms::MsgIcon i) {
+    switch (i) {
+        case forms::MsgIcon::None: return "none";
+        case forms::MsgIcon::Information: return "information";
+        case forms::MsgIcon::Warning: return "warning";
+        case forms::MsgIcon::Error: return "error";
+        case forms::MsgIcon::Question: return "question";
+    }
+    return "?";
+}
+
+// ---- Parsing ----
+
+// {"handleOf": "t1"}: the handle of a named entity of the scenario's drawing, as text.
+std::optional<host::Variant> HandleOf(const Json& j, std::string_view where, Drawing& drawing) {
+    if (!j.is_object()) return std::nullopt;
+    CheckKeys(j, where, {"handleOf"});
+    const std::string label = GetString(j.at("handleOf"), Child(where, "handleOf"));
+    const Entity* e = drawing.FindLabel(label);
+    if (!e) Fail(Child(where, "handleOf"), "the drawing has no entity named \"" + label + "\"");
+    return host::Variant(FormatHandle(e->handle));
+}
+
+host::Variant ArgFromJson(const Json& j, std::string_view where, Drawing& drawing) {
+    if (auto handle = HandleOf(j, where, drawing)) return *handle;
+    if (j.is_null()) return {};
+    if (j.is_boolean()) return host::Variant(j.get<bool>());
+    if (j.is_number_integer()) {
+        const auto i = j.get<std::int64_t>();
+        if (i < INT32_MIN || i > INT32_MAX) Fail(where, "the integer is too large");
+        return host::Variant(static_cast<std::int32_t>(i));
+    }
+    if (j.is_number()) return host::Variant(j.get<double>());
+    if (j.is_string()) return host::Variant(GetText(j, where));
+    Fail(where, "an argument is a string, a number, true, false, null or {\"handleOf\": NAME}");
+}
+
+UserAnswer AnswerFromJson(const Json& j, std::string_view where) {
+    CheckKeys(j, where, {"pick", "pickNothing", "escape", "point", "distance", "select", "at"});
+    int kinds = 0;
+    for (const char* k : {"pick", "pickNothing", "escape", "point", "distance", "select"}) kinds += j.contains(k) ? 1 : 0;
+    if (kinds != 1) Fail(where, "an answer has exactly one of pick, pickNothing, escape, point, distance, select");
+    std::optional<host::Point> at;
+    if (j.contains("at")) {
+        if (!j.contains("pick") && !j.contains("pickNothing")) Fail(Child(where, "at"), "\"at\" goes with pick or pickNothing");
+        at = GetPoint(j["at"], Child(where, "at"));
+    }
+    if (j.contains("pick")) return UserAnswer::Pick(GetString(j["pick"], Child(where, "pick")), at);
+    if (j.contains("pickNothing")) {
+        if (!GetBool(j["pickNothing"], Child(where, "pickNothing"))) Fail(Child(where, "pickNothing"), "only true is meaningful");
+        return UserAnswer::PickNothing(at);
+    }
+    if (j.contains("escape")) {
+        if (!GetBool(j["escape"], Child(where, "escape"))) Fail(Child(where, "escape"), "only true is meaningful");
+        return UserAnswer::Escape();
+    }
+    if (j.contains("point")) return UserAnswer::AtPoint(GetPoint(j["point"], Child(where, "point")));
+    if (j.contains("distance")) return UserAnswer::TypeDistance(GetNumber(j["distance"], Child(where, "distance")));
+    const auto at2 = Child(where, "select");
+    if (!j["select"].is_array()) Fail(at2, "an array of entity names is expected");
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < j["select"].size(); ++i) names.push_back(GetString(j["select"][i], Child(at2, i)));
+    return UserAnswer::Select(std::move(names));
+}
+
+Fault FaultFromJson(const Json& j, std::string_view where) {
+    CheckKeys(j, where, {"member", "object", "nth", "hresult", "message"});
+    if (!j.contains("member")) Fail(where, "a fault needs a \"member\"");
+    Fault f;
+    f.member = GetText(j["member"], Child(where, "member"));
+    if (j.contains("object")) f.object = GetText(j["object"], Child(where, "object"));
+    if (j.contains("nth")) {
+        const auto n = GetInteger(j["nth"], Child(where, "nth"));
+        if (n < 1 || n > 1000000) Fail(Child(where, "nth"), "nth counts calls from 1");
+        f.nth = static_cast<int>(n);
+    }
+    if (j.contains("hresult")) f.code = ParseHResult(j["hresult"], Child(where, "hresult"));
+    if (f.code >= 0) Fail(Child(where, "hresult"), "a fault needs a failure HRESULT (0x8...)");
+    if (j.contains("message")) f.message = GetText(j["message"], Child(where, "message"));
+    return f;
+}
+
+ScriptStep StepFromJson(const Json& j, std::string_view where, Drawing& drawing) {
+    ScriptStep step;
+    if (j.is_object() && j.contains("setVariable")) {
+        CheckKeys(j, where, {"setVariable"});
+        const auto at = Child(where, "setVariable");
+        const auto& vars = j["setVariable"];
+        if (!vars.is_object() || vars.size() != 1) Fail(at, "one variable and its value are expected: {\"USERI1\": 1}");
+        step.kind = ScriptStep::Kind::SetVariable;
+        const std::string name = vars.begin().key();
+        const Json& value = vars.begin().value();
+        step.variable = UpperAscii(Utf8ToUtf16(name).value_or(u""));
+        const auto valueAt = Child(at, name);
+        if (auto handle = HandleOf(value, valueAt, drawing)) step.value = *handle;
+        else step.value = VariableFromJson(value, valueAt);
+        return step;
+    }
+    CheckKeys(j, where, {"call", "args"});
+    if (!j.contains("call")) Fail(where, "a step is {\"call\": METHOD, \"args\": [...]} or {\"setVariable\": {...}}");
+    step.method = GetText(j["call"], Child(where, "call"));
+    if (j.contains("args")) {
+        const auto at = Child(where, "args");
+        if (!j["args"].is_array()) Fail(at, "an array of arguments is expected");
+        for (std::size_t i = 0; i < j["args"].size(); ++i) step.args.push_back(ArgFromJson(j["args"][i], Child(at, i), drawing));
+    }
+    return step;
+}
+
+std::string HebFontsFromJson(const Json& j, std::string_view where) {
+    std::u16string text;
+    if (j.is_string()) {
+        text = GetText(j, where);
+    } else if (j.is_array()) {
+        // Lines of the file; the file ends each with CR LF as Windows writes it.
+        for (std::size_t i = 0; i < j.size(); ++i) text += GetText(j[i], Child(where, i)) + u"\r\n";
+    } else {
+        Fail(where, "the file's text, or an array of its lines, is expected");
+    }
+    for (const char16_t c : text) {
+        if (!HasByte(c)) Fail(where, "the text has a character that Windows-1255 cannot hold");
+    }
+    return Narrow(text);
+}
+
+// ---- Results ----
+
+Json ArgJson(const host::Variant& v) {
+    switch (v.type()) {
+        case host::VarType::Empty: return nullptr;
+        case host::VarType::Bool: return v.AsBool();
+        case host::VarType::I2:
+        case host::VarType::I4: return v.AsInt();
+        case host::VarType::R8: return v.AsDouble();
+        case host::VarType::BStr: return Utf16ToUtf8(v.AsString());
+        default: return FormatVariant(v);
+    }
+}
+
+Json CallJson(const ScriptStep& step, const CallResult& r) {
+    Json j = Json::object();
+    j["call"] = Utf16ToUtf8(step.method);
+    if (!step.args.empty()) {
+        Json args = Json::array();
+        for (const auto& a : step.args) args.push_back(ArgJson(a));
+        j["args"] = std::move(args);
+    }
+    j["hresult"] = FormatHResult(r.code);
+    j["description"] = Utf16ToUtf8(r.description);
+    j["source"] = Utf16ToUtf8(r.source);
+    return j;
+}
+
+// The font definition file after the run, as lines of UTF-8 text; null when there is none.
+Json HebFontsAfter(const std::filesystem::path& folder) {
+    std::ifstream in(folder / "HebFonts.txt", std::ios::binary);
+    if (!in) return nullptr;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const std::string text = Utf16ToUtf8(Widen(bytes.str()));
+    Json lines = Json::array();
+    std::size_t start = 0;
+    while (start < text.size()) {
+        auto end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// ---- Comparing ----
+
+struct Differ {
+    std::vector<std::string> out;
+    static constexpr std::size_t kLimit = 200;
+
+    void Add(std::string line) {
+        if (out.size() < kLimit) out.push_back(std::move(line));
+        else if (out.size() == kLimit) out.push_back("... (more differences left out)");
+    }
+
+    static bool AllStrings(const Json& j) {
+        return std::all_of(j.begin(), j.end(), [](const Json& e) { return e.is_string(); });
+    }
+
+    // A line diff (longest common subsequence) with two lines of context around each change.
+    void Lines(const std::string& path, const Json& expected, const Json& actual) {
+        const std::size_t n = expected.size(), m = actual.size();
+        std::vector<std::vector<std::size_t>> lcs(n + 1, std::vector<std::size_t>(m + 1, 0));
+        for (std::size_t i = n; i-- > 0;) {
+            for (std::size_t k = m; k-- > 0;) {
+                lcs[i][k] = expected[i] == actual[k] ? lcs[i + 1][k + 1] + 1 : std::max(lcs[i + 1][k], lcs[i][k + 1]);
+            }
+        }
+        struct Row {
+            char mark;
+            std::string text;
+        };
+        std::vector<Row> rows;
+        std::size_t i = 0, k = 0;
+        while (i < n || k < m) {
+            if (i < n && k < m && expected[i] == actual[k]) {
+                rows.push_back({' ', expected[i++].get<std::string>()});
+                ++k;
+            } else if (i < n && (k == m || lcs[i + 1][k] >= lcs[i][k + 1])) {
+                rows.push_back({'-', expected[i++].get<std::string>()});
+            } else {
+                rows.push_back({'+', actual[k++].get<std::string>()});
+            }
+        }
+        Add(path + ": differs (- expected, + actual)");
+        std::size_t lastShown = 0;
+        bool any = false;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            bool near = false;
+            for (std::size_t d = (r >= 2 ? r - 2 : 0); d <= std::min(rows.size() - 1, r + 2); ++d) near = near || rows[d].mark != ' ';
+            if (!near) continue;
+            if (any && r > lastShown + 1) Add("    ...");
+            Add(std::string("  ") + rows[r].mark + " " + rows[r].text);
+            lastShown = r;
+            any = true;
+        }
+    }
+
+    void Compare(const std::string& path, const Json& expected, const Json& actual) {
+        if (expected.is_object() && actual.is_object()) {
+            for (const auto& [key, value] : expected.items()) {
+                if (!actual.contains(key)) Add(Child(path, key) + ": expected " + value.dump() + ", missing");
+                else Compare(Child(path, key), value, actual[key]);
+            }
+            for (const auto& [key, value] : actual.items()) {
+                if (!expected.contains(key)) Add(Child(path, key) + ": not expected, got " + value.dump());
+            }
+            return;
+        }
+        if (expected.is_array() && actual.is_array()) {
+            if (expected == actual) return;
+            if (AllStrings(expected) && AllStrings(actual)) return Lines(path, expected, actual);
+            if (expected.size() != actual.size()) {
+                Add(path + ": expected " + std::to_string(expected.size()) + " items, got " + std::to_string(actual.size()));
+            }
+            for (std::size_t i = 0; i < std::min(expected.size(), actual.size()); ++i) Compare(Child(path, i), expected[i], actual[i]);
+            for (std::size_t i = expected.size(); i < actual.size(); ++i) Add(Child(path, i) + ": not expected, got " + actual[i].dump());
+            for (std::size_t i = actual.size(); i < expected.size(); ++i) Add(Child(path, i) + ": expected " + expected[i].dump() + ", missing");
+            return;
+        }
+        if (expected != actual) Add(path + ": expected " + expected.dump() + ", got " + actual.dump());
+    }
+};
+
+}  // namespace
+
+Scenario ParseScenario(const Json& j, const std::filesystem::path& baseFolder) {
+    const std::string where(kSource);
+    CheckKeys(j, where, {"description", "hostRunning", "drawing", "hebFonts", "user", "messageBoxes", "editor", "faults", "script"});
+    Scenario s;
+    if (j.contains("description")) s.description = GetString(j["description"], Child(where, "description"));
+    if (j.contains("hostRunning")) s.hostRunning = GetBool(j["hostRunning"], Child(where, "hostRunning"));
+    if (j.contains("drawing")) {
+        const auto& d = j["drawing"];
+        if (d.is_string()) {
+            // A drawing of its own file, such as the drawing of an earlier result.
+            const auto file = baseFolder / PathFromUtf8(d.get<std::string>());
+            s.drawing = DrawingFromJson(ReadJsonFile(file), PathToUtf8(file));
+        } else {
+            s.drawing = DrawingFromJson(d, Child(where, "drawing"));
+        }
+    }
+    if (j.contains("hebFonts")) s.hebFonts = HebFontsFromJson(j["hebFonts"], Child(where, "hebFonts"));
+    auto list = [&](const char* key) -> const Json& {
+        const auto& v = j[key];
+        if (!v.is_array()) Fail(Child(where, key), "an array is expected");
+        return v;
+    };
+    if (j.contains("user")) {
+        const auto& v = list("user");
+        for (std::size_t i = 0; i < v.size(); ++i) s.answers.push_back(AnswerFromJson(v[i], Child(Child(where, "user"), i)));
+    }
+    if (j.contains("messageBoxes")) {
+        const auto& v = list("messageBoxes");
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            s.messageBoxAnswers.push_back(MsgResultFromJson(v[i], Child(Child(where, "messageBoxes"), i)));
+        }
+    }
+    if (j.contains("editor") && !list("editor").empty()) {
+        Fail(Child(where, "editor"), "actions in the editor windows are not supported yet; leave the list empty");
+    }
+    if (j.contains("faults")) {
+        const auto& v = list("faults");
+        for (std::size_t i = 0; i < v.size(); ++i) s.faults.push_back(FaultFromJson(v[i], Child(Child(where, "faults"), i)));
+    }
+    if (j.contains("script")) {
+        const auto& v = list("script");
+        for (std::size_t i = 0; i < v.size(); ++i) s.script.push_back(StepFromJson(v[i], Child(Child(where, "script"), i), s.drawing));
+    }
+    return s;
+}
+
+Scenario LoadScenario(const std::filesystem::path& file) {
+    try {
+        return ParseScenario(ReadJsonFile(file), file.parent_path());
+    } catch (const FormatError& e) {
+        const std::string name = PathToUtf8(file);
+        const std::string what = e.what();
+        if (what.rfind(name, 0) == 0) throw;
+        throw FormatError(name + ": " + what);
+    }
+}
+
+Json RunScenario(const Scenario& scenario, const TargetFactory& makeTarget) {
+    SimHost host(scenario.drawing);
+    for (const auto& a : scenario.answers) host.Answer(a);
+    for (const auto& f : scenario.faults) host.InjectFault(f);
+
+    const TempFolder data;
+    if (scenario.hebFonts) {
+        std::ofstream out(data.path() / "HebFonts.txt", std::ios::binary);
+        out << *scenario.hebFonts;
+    }
+
+    Json result = Json::object();
+    result["calls"] = nullptr;  // first in the result, filled in below
+    Json calls = Json::array();
+    {
+        const auto target = makeTarget(TargetSetup{scenario.hostRunning ? host.Application() : nullptr,
+                                                   scenario.messageBoxAnswers, data.path()});
+        for (const auto& step : scenario.script) {
+            if (step.kind == ScriptStep::Kind::SetVariable) {
+                host.drawing().variables[step.variable] = step.value;
+                continue;
+            }
+            calls.push_back(CallJson(step, target->Call(step.method, step.args)));
+        }
+        Json messages = Json::array();
+        for (const auto& m : target->MessagesShown()) {
+            messages.push_back({{"text", Utf16ToUtf8(m.request.text)},
+                                {"caption", Utf16ToUtf8(m.request.caption)},
+                                {"buttons", ButtonsName(m.request.buttons)},
+                                {"icon", IconName(m.request.icon)},
+                                {"answer", MsgResultName(m.answer)}});
+        }
+        result["messages"] = std::move(messages);
+        if (const auto n = target->HolderCreations()) result["holderCreations"] = *n;
+    }
+    result["calls"] = std::move(calls);
+
+    Json log = Json::array();
+    for (const auto& e : host.log()) log.push_back(e.line);
+    result["log"] = std::move(log);
+    Json commandLine = Json::array();
+    for (const auto& line : host.commandLine()) commandLine.push_back(Utf16ToUtf8(line));
+    result["commandLine"] = std::move(commandLine);
+    Json commands = Json::array();
+    for (const auto& c : host.commands()) commands.push_back({{"text", Utf16ToUtf8(c.text)}, {"effect", c.effect}});
+    result["commands"] = std::move(commands);
+    result["redraws"] = host.redraws();
+    Json updates = Json::object();
+    for (const auto& [handle, count] : host.updates()) updates[Utf16ToUtf8(FormatHandle(handle))] = count;
+    result["updates"] = std::move(updates);
+    result["drawing"] = DrawingToJson(host.drawing());
+    result["hebFonts"] = HebFontsAfter(data.path());
+
+    Json errors = Json::array();
+    for (const auto& e : host.scriptErrors()) errors.push_back(e);
+    if (host.PendingAnswers() > 0) {
+        errors.push_back(std::to_string(host.PendingAnswers()) + " user answer(s) left that no prompt asked for");
+    }
+    result["scriptErrors"] = std::move(errors);
+    return result;
+}
+
+std::vector<std::string> CompareResults(const Json& expected, const Json& actual) {
+    Differ differ;
+    if (!expected.is_object() || !actual.is_object()) {
+        differ.Compare("result", expected, actual);
+        return differ.out;
+    }
+    // Only the sections the expectation names.
+    for (const auto& [key, value] : expected.items()) {
+        if (!actual.contains(key)) differ.Add(key + ": expected " + value.dump() + ", missing");
+        else differ.Compare(key, value, actual[key]);
+    }
+    return differ.out;
+}
+
+TempFolder::TempFolder() {
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    const auto base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::ostringstream name;
+        name << "lumo-scenario-" << std::hex << random();
+        path_ = base / name.str();
+        if (std::filesystem::create_directory(path_)) return;
+    }
+    throw std::runtime_error("cannot make a temporary folder in " + PathToUtf8(base));
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+}  // namespace lumo::simhost

@@ -1,0 +1,69 @@
+#pragma once
+// Scenarios: a drawing, the script's calls, the user's answers at the host's prompts and in
+// message boxes, injected host faults; run against a CommandTarget on a fresh simulated host,
+// giving a result (drawing, host log, messages, call results) that can be compared with an
+// expected one. The format is described in docs/scenarios.md.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "simhost/command_target.h"
+#include "simhost/json_util.h"
+#include "simhost/sim_host.h"
+
+namespace lumo::simhost {
+
+struct ScriptStep {
+    enum class Kind : std::uint8_t { Call, SetVariable };
+    Kind kind = Kind::Call;
+    // Call: the method and its arguments (a named entity's handle already put in).
+    std::u16string method;
+    std::vector<host::Variant> args;
+    // SetVariable: what the script sets before its next call (not a call of the add-in, so not logged).
+    std::u16string variable;
+    host::Variant value;
+};
+
+struct Scenario {
+    std::string description;
+    bool hostRunning = true;
+    Drawing drawing;
+    std::optional<std::string> hebFonts;  // the font definition file's bytes (Windows-1255)
+    std::vector<UserAnswer> answers;
+    std::vector<forms::MsgResult> messageBoxAnswers;
+    std::vector<Fault> faults;
+    std::vector<ScriptStep> script;
+};
+
+// Throws FormatError naming the place of the first problem. Files a scenario refers to are
+// taken relative to `baseFolder`.
+Scenario ParseScenario(const Json& j, const std::filesystem::path& baseFolder);
+Scenario LoadScenario(const std::filesystem::path& file);
+
+// Runs the scenario on a fresh simulated host with a fresh data folder and returns the result
+// JSON: calls, messages, log, commandLine, commands, redraws, updates, drawing, hebFonts,
+// holderCreations (where the target sees it) and scriptErrors.
+Json RunScenario(const Scenario& scenario, const TargetFactory& makeTarget);
+
+// Compares the sections the expected result names (a section it leaves out is not compared)
+// and returns readable differences, one per line; empty when they agree. Arrays of strings
+// (the log, the command line) are compared as a line diff.
+std::vector<std::string> CompareResults(const Json& expected, const Json& actual);
+
+// A folder under the system's temporary folder, removed with everything in it when the
+// object goes.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace lumo::simhost
