@@ -13,6 +13,7 @@
 #include "fonts/TfrmFonts.h"
 #include "forms/message_box.h"
 #include "host/acad.h"
+#include "platform/keyboard.h"
 
 namespace lumo::server {
 
@@ -38,6 +39,8 @@ struct ModuleServices {
     forms::MessageBoxes* messageBoxes = nullptr;
     // The user's data folder, asked for when the holder is created.
     std::function<std::filesystem::path()> dataFolder;
+    // The thread's keyboard layouts, which the editors switch between Hebrew and English.
+    platform::Keyboard* keyboard = nullptr;
 };
 
 inline constexpr std::u16string_view kHostProgId = u"BricscadApp.AcadApplication";

@@ -15,6 +15,7 @@
 #include "win32/lumtext_object.h"
 #include "win32/message_boxes_win.h"
 #include "win32/own_module.h"
+#include "win32/platform/keyboard_win.h"
 #include "win32/registration.h"
 #include "win32/server_lifetime.h"
 
@@ -23,11 +24,11 @@ namespace {
 using namespace lumo;
 
 // The module state with the services it works with: the running object table for the host,
-// real message boxes, the user's data folder.
+// real message boxes, the user's data folder, the thread's keyboard layouts.
 struct ServerState {
     win32::RunningObjectHostLocator hostLocator;
     win32::Win32MessageBoxes messageBoxes;
-    server::Module module{server::ModuleServices{&hostLocator, &messageBoxes, &UserDataFolder}};
+    server::Module module{server::ModuleServices{&hostLocator, &messageBoxes, &UserDataFolder, &win32::SystemKeyboard()}};
 };
 
 // Created by the first command that needs it; freed when the DLL may unload (DllCanUnloadNow
