@@ -3,8 +3,11 @@
 // scripted answers in tests.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "forms/geometry.h"
 
 namespace lumo::forms {
 
@@ -14,10 +17,12 @@ enum class MsgIcon : std::uint8_t { None, Information, Warning, Error, Question 
 enum class MsgResult : std::int32_t { Ok = 1, Cancel = 2, Yes = 6, No = 7, All = 100 };
 
 struct MessageRequest {
-    std::u16string text;
-    std::u16string caption;
+    std::u16string text{};
+    std::u16string caption{};
     MsgButtons buttons = MsgButtons::Ok;
     MsgIcon icon = MsgIcon::None;
+    // Where the box's top left corner goes on the screen; the platform's place when empty.
+    std::optional<Point> topLeft{};
 };
 
 class MessageBoxes {

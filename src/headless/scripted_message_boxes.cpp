@@ -4,6 +4,9 @@ namespace lumo::headless {
 
 forms::MsgResult ScriptedMessageBoxes::Show(const forms::MessageRequest& request) {
     shown_.push_back(request);
+    if (responder_) {
+        if (const auto answer = responder_(request)) return *answer;
+    }
     if (answers_.empty()) {
         return request.buttons == forms::MsgButtons::YesNo || request.buttons == forms::MsgButtons::YesNoCancel ||
                        request.buttons == forms::MsgButtons::YesNoCancelAll

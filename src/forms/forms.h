@@ -1,0 +1,23 @@
+#pragma once
+// The whole window framework in one include, for editors that use most of it.
+
+#include "forms/backend.h"
+#include "forms/busy_cursor.h"
+#include "forms/button.h"
+#include "forms/check_box.h"
+#include "forms/clipboard.h"
+#include "forms/combo_box.h"
+#include "forms/edit.h"
+#include "forms/event_dispatch.h"
+#include "forms/file_dialog.h"
+#include "forms/form.h"
+#include "forms/label.h"
+#include "forms/memo.h"
+#include "forms/message_box.h"
+#include "forms/panel.h"
+#include "forms/screen.h"
+#include "forms/spin_button.h"
+#include "forms/status_bar.h"
+#include "forms/timer.h"
+#include "forms/tool_bar.h"
+#include "forms/value_grid.h"
