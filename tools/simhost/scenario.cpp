@@ -405,6 +405,7 @@ Json RunScenario(const Scenario& scenario, const TargetFactory& makeTarget) {
         }
         result["messages"] = std::move(messages);
         if (const auto n = target->HolderCreations()) result["holderCreations"] = *n;
+        else result["unobserved"] = Json::array({"holderCreations"});  // the target cannot see it
     }
     result["calls"] = std::move(calls);
 
@@ -439,8 +440,10 @@ std::vector<std::string> CompareResults(const Json& expected, const Json& actual
         differ.Compare("result", expected, actual);
         return differ.out;
     }
-    // Only the sections the expectation names.
+    // Only the sections the expectation names, less those the target could not observe.
+    const Json unobserved = actual.contains("unobserved") ? actual["unobserved"] : Json::array();
     for (const auto& [key, value] : expected.items()) {
+        if (std::find(unobserved.begin(), unobserved.end(), key) != unobserved.end()) continue;
         if (!actual.contains(key)) differ.Add(key + ": expected " + value.dump() + ", missing");
         else differ.Compare(key, value, actual[key]);
     }

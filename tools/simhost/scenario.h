@@ -44,12 +44,13 @@ Scenario LoadScenario(const std::filesystem::path& file);
 
 // Runs the scenario on a fresh simulated host with a fresh data folder and returns the result
 // JSON: calls, messages, log, commandLine, commands, redraws, updates, drawing, hebFonts,
-// holderCreations (where the target sees it) and scriptErrors.
+// holderCreations (where the target sees it; else "unobserved" names it) and scriptErrors.
 Json RunScenario(const Scenario& scenario, const TargetFactory& makeTarget);
 
-// Compares the sections the expected result names (a section it leaves out is not compared)
-// and returns readable differences, one per line; empty when they agree. Arrays of strings
-// (the log, the command line) are compared as a line diff.
+// Compares the sections the expected result names (a section it leaves out is not compared,
+// nor one the actual result lists under "unobserved") and returns readable differences, one
+// per line; empty when they agree. Arrays of strings (the log, the command line) are compared
+// as a line diff.
 std::vector<std::string> CompareResults(const Json& expected, const Json& actual);
 
 // A folder under the system's temporary folder, removed with everything in it when the

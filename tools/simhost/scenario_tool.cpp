@@ -66,7 +66,9 @@ int RunScenarioTool(const std::vector<std::string>& args, const TargetFactory& m
             for (const auto& d : differences) err << d << "\n";
             return 1;
         }
-        out << "lumo-scenario: " << *scenarioFile << ": as expected\n";
+        out << "lumo-scenario: " << *scenarioFile << ": as expected";
+        if (result.contains("unobserved")) out << " (not observable here, not compared: " << result["unobserved"].dump() << ")";
+        out << "\n";
     }
     return 0;
 }

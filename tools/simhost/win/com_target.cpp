@@ -1,0 +1,174 @@
+#include "simhost/win/com_target.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "codec/utf8.h"
+#include "platform/data_folder.h"
+#include "simhost/sim_host.h"
+#include "simhost/win/borrowed_data_folder.h"
+#include "simhost/win/message_box_user.h"
+#include "simhost/win/simhost_class.h"
+#include "win32/com_ptr.h"
+#include "win32/dispatch_adapters.h"
+#include "win32/hresult.h"
+#include "win32/text.h"
+#include "win32/unique_any.h"
+#include "win32/variant_convert.h"
+
+namespace lumo::simhost::win {
+
+namespace {
+
+using win32::ComPtr;
+
+// An EXCEPINFO whose strings are freed with it.
+struct ExcepInfo {
+    EXCEPINFO info{};
+    ExcepInfo() = default;
+    ExcepInfo(const ExcepInfo&) = delete;
+    ExcepInfo& operator=(const ExcepInfo&) = delete;
+    ~ExcepInfo() {
+        ::SysFreeString(info.bstrSource);
+        ::SysFreeString(info.bstrDescription);
+        ::SysFreeString(info.bstrHelpFile);
+    }
+};
+
+// The arguments of one Invoke, last argument first, cleared afterwards.
+class ArgArray {
+public:
+    explicit ArgArray(std::span<const host::Variant> args) {
+        slots_.reserve(args.size());
+        try {
+            for (std::size_t i = args.size(); i-- > 0;) slots_.push_back(win32::ToComVariant(args[i]).release());
+        } catch (...) {
+            Clear();
+            throw;
+        }
+    }
+    ~ArgArray() { Clear(); }
+    ArgArray(const ArgArray&) = delete;
+    ArgArray& operator=(const ArgArray&) = delete;
+    DISPPARAMS params() { return DISPPARAMS{slots_.empty() ? nullptr : slots_.data(), nullptr, static_cast<UINT>(slots_.size()), 0}; }
+
+private:
+    void Clear() noexcept {
+        for (auto& v : slots_) static_cast<void>(::VariantClear(&v));
+    }
+
+    std::vector<VARIANT> slots_;
+};
+
+// The running object table entry of the host's application object, revoked with the object.
+class ActiveObject {
+public:
+    ActiveObject() = default;
+    ~ActiveObject() {
+        if (registered_) static_cast<void>(::RevokeActiveObject(cookie_, nullptr));
+    }
+    ActiveObject(const ActiveObject&) = delete;
+    ActiveObject& operator=(const ActiveObject&) = delete;
+
+    [[nodiscard]] HRESULT Register(IUnknown* object, REFCLSID clsid) {
+        const HRESULT hr = ::RegisterActiveObject(object, clsid, ACTIVEOBJECT_STRONG, &cookie_);
+        registered_ = SUCCEEDED(hr);
+        return hr;
+    }
+
+private:
+    DWORD cookie_ = 0;
+    bool registered_ = false;
+};
+
+std::string Describe(HRESULT hr) { return FormatHResult(static_cast<host::HResult>(hr)) + " " + Utf16ToUtf8(win32::HResultText(hr)); }
+
+class ComTarget final : public CommandTarget {
+public:
+    explicit ComTarget(const TargetSetup& setup)
+        : data_(setup.dataFolder, UserDataFolder()), user_(::GetCurrentThreadId(), setup.messageBoxAnswers) {
+        if (setup.runningHost) {
+            host_ = win32::ComObjectFromDispatch(setup.runningHost);
+            if (const HRESULT hr = running_.Register(host_.get(), kSimHostClsid); FAILED(hr)) {
+                throw std::runtime_error("cannot put the host in the running object table: " + Describe(hr));
+            }
+        }
+        CLSID clsid{};
+        if (const HRESULT hr = ::CLSIDFromProgID(kAddInProgId, &clsid); FAILED(hr)) {
+            throw std::runtime_error("Lumo.Lumtext is not registered (regsvr32 lumo.dll): " + Describe(hr));
+        }
+        if (const HRESULT hr = ::CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, object_.put_void()); FAILED(hr) || !object_) {
+            throw std::runtime_error("cannot create Lumo.Lumtext in process: " + Describe(hr));
+        }
+    }
+
+    ~ComTarget() override {
+        // As the script engine lets go of the object; COM's unload check then lets the DLL free
+        // its module state (and its references to the host) before the host leaves the table.
+        object_.reset();
+        ::CoFreeUnusedLibrariesEx(0, 0);
+    }
+
+    ComTarget(const ComTarget&) = delete;
+    ComTarget& operator=(const ComTarget&) = delete;
+
+    CallResult Call(std::u16string_view method, std::span<const host::Variant> args) override {
+        user_.CallStarted(std::u16string(method));
+        CallResult result = CallByName(*object_.get(), method, args);
+        user_.CallEnded();
+        return result;
+    }
+
+    std::vector<ShownMessage> MessagesShown() const override { return user_.Shown(); }
+
+private:
+    BorrowedDataFolder data_;
+    MessageBoxUser user_;
+    ComPtr<IDispatch> host_;
+    ActiveObject running_;
+    ComPtr<IDispatch> object_;
+};
+
+}  // namespace
+
+std::unique_ptr<CommandTarget> MakeComTarget(const TargetSetup& setup) { return std::make_unique<ComTarget>(setup); }
+
+CallResult CallByName(IDispatch& object, std::u16string_view method, std::span<const host::Variant> args) {
+    std::wstring name = win32::ToWide(method);
+    LPOLESTR names[] = {name.data()};
+    DISPID id = DISPID_UNKNOWN;
+    HRESULT hr = object.GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+    if (FAILED(hr)) return CallResult{static_cast<host::HResult>(hr), {}, {}};
+
+    ArgArray arguments(args);
+    DISPPARAMS params = arguments.params();
+    win32::UniqueVariant result;
+    ExcepInfo excep;
+    UINT argErr = 0;
+    static_cast<void>(::SetErrorInfo(0, nullptr));  // no stale error information from before
+    hr = object.Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, result.put(), &excep.info, &argErr);
+    CallResult out{static_cast<host::HResult>(hr), {}, {}};
+    if (SUCCEEDED(hr)) return out;
+    if (hr == DISP_E_EXCEPTION) {
+        if (excep.info.pfnDeferredFillIn != nullptr) {
+            static_cast<void>(excep.info.pfnDeferredFillIn(&excep.info));
+            excep.info.pfnDeferredFillIn = nullptr;
+        }
+        // The method's own failure code, as a script sees it in its error object.
+        if (excep.info.scode != 0) out.code = static_cast<host::HResult>(excep.info.scode);
+        out.description = win32::FromBstr(excep.info.bstrDescription);
+        out.source = win32::FromBstr(excep.info.bstrSource);
+    }
+    if (out.description.empty() && out.source.empty()) {
+        ComPtr<IErrorInfo> info;
+        if (::GetErrorInfo(0, info.put()) == S_OK && info) {
+            win32::UniqueBstr description, source;
+            if (SUCCEEDED(info->GetDescription(description.put()))) out.description = win32::FromBstr(description.get());
+            if (SUCCEEDED(info->GetSource(source.put()))) out.source = win32::FromBstr(source.get());
+        }
+    }
+    return out;
+}
+
+}  // namespace lumo::simhost::win

@@ -1,0 +1,36 @@
+#pragma once
+// The scenario target of simhost.exe: the real lumo.dll, created and called in this process as
+// the CAD program's script engine does it.
+//
+//   * A running host: the simulated host's application object is made a COM object
+//     (ComObjectFromDispatch) and put in the running object table under simhost's class, which
+//     the registered ProgID "BricscadApp.AcadApplication" names; the add-in finds it there with
+//     GetActiveObject. No running host: nothing is put there.
+//   * "Lumo.Lumtext" is created in process (CLSCTX_INPROC_SERVER), so the DLL runs on this, the
+//     UI thread, in this single-threaded apartment, as it runs in the CAD program.
+//   * Methods are called by name: GetIDsOfNames, then Invoke(DISPATCH_METHOD) with the
+//     arguments as VARIANTs (a string as a BSTR). A failure's error information comes from the
+//     EXCEPINFO Invoke fills in, or else from the thread's IErrorInfo.
+//   * A MessageBoxUser answers the message boxes; the scenario's data files are lent to the
+//     user's data folder (BorrowedDataFolder), where the DLL looks for them.
+//   * The holder's creations cannot be seen from outside the DLL: HolderCreations() is nullopt.
+//
+// The calling thread must be in a single-threaded apartment.
+
+#include <windows.h>
+#include <oaidl.h>
+
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "simhost/command_target.h"
+
+namespace lumo::simhost::win {
+
+std::unique_ptr<CommandTarget> MakeComTarget(const TargetSetup& setup);
+
+// One call of a method by name, as a script engine makes it; never throws but for memory.
+CallResult CallByName(IDispatch& object, std::u16string_view method, std::span<const host::Variant> args);
+
+}  // namespace lumo::simhost::win

@@ -1,0 +1,78 @@
+#pragma once
+// The person in front of the stand-in CAD program. A thread of its own watches the top-level
+// windows of the program's UI thread (where the add-in runs and shows its message boxes) and
+// answers each message box as a person would: it reads the text, the caption, the buttons and
+// the icon, and presses the button the scenario says (the first button, Yes or OK, when the
+// scenario's answers have run out), by posting the button's WM_COMMAND to the box.
+//
+// It also keeps time: a call of the add-in that has not come back after kCallLimit means the
+// add-in waits for something the scenario does not do (a window nobody drives) or never ends.
+// The user then names the call and the windows that are open on standard error and ends the
+// process with kHungExitCode, so a run can never hang.
+
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "simhost/command_target.h"
+
+namespace lumo::simhost::win {
+
+inline constexpr auto kCallLimit = std::chrono::seconds(60);
+inline constexpr int kHungExitCode = 3;
+
+// A message box as it appears on the screen.
+struct MessageBoxView {
+    forms::MessageRequest request;
+    std::vector<int> buttons;  // the ids of its push buttons (IDOK, IDCANCEL, IDYES, IDNO, ...)
+};
+
+// What the window shows, when it is a message box (a dialog with the message text control);
+// nullopt for any other window.
+std::optional<MessageBoxView> ReadMessageBox(HWND window);
+
+// The button a person presses for `answer` on that box: the answer's own button when the box
+// has it, else its first button (Yes, or OK); `pressed` is the answer that button gives.
+int ButtonFor(const MessageBoxView& box, std::optional<forms::MsgResult> answer, forms::MsgResult& pressed);
+
+class MessageBoxUser {
+public:
+    MessageBoxUser(DWORD uiThread, std::vector<forms::MsgResult> answers);
+    ~MessageBoxUser();
+    MessageBoxUser(const MessageBoxUser&) = delete;
+    MessageBoxUser& operator=(const MessageBoxUser&) = delete;
+
+    // The boxes answered so far, in order, with the answer each got.
+    std::vector<ShownMessage> Shown() const;
+
+    // A call of the add-in runs from CallStarted to CallEnded (for the time limit).
+    void CallStarted(std::u16string method);
+    void CallEnded();
+
+private:
+    void Run() noexcept;
+    void Look();
+    void Answer(HWND box, const MessageBoxView& view);
+    void CheckTime();
+
+    const DWORD uiThread_;
+    mutable std::mutex lock_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    std::deque<forms::MsgResult> answers_;
+    std::vector<ShownMessage> shown_;
+    std::vector<HWND> answered_;  // boxes answered that may not have closed yet
+    std::optional<std::u16string> call_;
+    std::chrono::steady_clock::time_point callStart_;
+    std::thread thread_;  // last: starts when everything above is ready
+};
+
+}  // namespace lumo::simhost::win

@@ -1,0 +1,143 @@
+// simhost.exe: the stand-in CAD program on Windows.
+//
+//   simhost.exe --register | --unregister
+//       registers (removes) "BricscadApp.AcadApplication" machine-wide as simhost's class, for
+//       test prefixes (see host_registration.h). Exit status 0 done, 1 failed.
+//   simhost.exe --scenario SCENARIO.json [--out RESULT.json] [--expect EXPECTED.json]
+//       runs a scenario through the real lumo.dll (see com_target.h), with the options and exit
+//       status of lumo-scenario (scenario_tool.h); 3 when a call of the add-in does not return.
+//       The add-in's message boxes need a display: where no window can be made (Wine without
+//       one) the run is refused with exit status 2, as its message boxes would vanish unseen.
+//   simhost.exe --measure [COUNT]
+//       times calls of a host object (see call_timing.h).
+//   simhost.exe -Embedding
+//       how COM starts the local server (see local_server.h).
+
+#include <windows.h>
+#include <objbase.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "codec/utf8.h"
+#include "simhost/scenario_tool.h"
+#include "simhost/win/call_timing.h"
+#include "simhost/win/com_target.h"
+#include "simhost/win/host_registration.h"
+#include "simhost/win/local_server.h"
+#include "simhost/win/simhost_class.h"
+#include "win32/own_module.h"
+#include "win32/registration.h"
+#include "win32/text.h"
+#include "win32/unique_any.h"
+
+namespace {
+
+using namespace lumo;
+using namespace lumo::simhost::win;
+
+constexpr const char* kUsage =
+    "usage: simhost.exe --register | --unregister\n"
+    "       simhost.exe --scenario SCENARIO.json [--out RESULT.json] [--expect EXPECTED.json]\n"
+    "       simhost.exe --measure [COUNT]\n";
+
+// This thread in a single-threaded apartment, as the CAD program's UI thread is.
+class Apartment {
+public:
+    Apartment() : hr_(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+    ~Apartment() {
+        if (SUCCEEDED(hr_)) ::CoUninitialize();
+    }
+    Apartment(const Apartment&) = delete;
+    Apartment& operator=(const Apartment&) = delete;
+    bool ok() const { return SUCCEEDED(hr_); }
+
+private:
+    HRESULT hr_;
+};
+
+// Whether this process can show windows at all. Under Wine that needs a display: without one
+// (DISPLAY not set, or a wineserver that was started without one) no window can be made and a
+// message box returns at once, unseen. On Windows there is always a desktop.
+bool CanShowWindows() {
+    const win32::UniqueAny<HWND, &::DestroyWindow> probe(
+        ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr));
+    return static_cast<bool>(probe);
+}
+
+std::string Narrow(const std::wstring& text) { return Utf16ToUtf8(win32::FromWide(text)); }
+
+int Registration(bool add) {
+    const std::wstring exe = win32::OwnModulePath();
+    const RegistrationResult r = add ? RegisterSimHost(exe) : UnregisterSimHost();
+    if (!r.ok()) {
+        std::cerr << "simhost: " << (add ? "registering" : "unregistering") << " failed: " << Narrow(r.problem) << " (0x" << std::hex
+                  << static_cast<unsigned long>(r.code) << std::dec << ")\n";
+        return 1;
+    }
+    const std::string clsid = Narrow(win32::GuidString(kSimHostClsid));
+    if (add) std::cout << "simhost: BricscadApp.AcadApplication registered as " << clsid << ", local server " << Narrow(exe) << "\n";
+    else std::cout << "simhost: registration of " << clsid << " removed\n";
+    return 0;
+}
+
+int Run(const std::vector<std::string>& args) {
+    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+        (args.empty() ? std::cerr : std::cout) << kUsage;
+        return args.empty() ? 2 : 0;
+    }
+    const std::string& mode = args[0];
+    if ((mode == "--register" || mode == "--unregister") && args.size() == 1) return Registration(mode == "--register");
+    if (mode == "-Embedding" || mode == "/Embedding" || mode == "-embedding" || mode == "/embedding") {
+        const Apartment apartment;
+        return apartment.ok() ? RunLocalServer() : 1;
+    }
+    if (mode == "--measure" && args.size() <= 2) {
+        long count = 10000;
+        if (args.size() == 2) {
+            try {
+                count = std::stol(args[1]);
+            } catch (...) {
+                count = 0;
+            }
+            if (count <= 0) {
+                std::cerr << "simhost: --measure takes a positive number of calls\n" << kUsage;
+                return 2;
+            }
+        }
+        const Apartment apartment;
+        if (!apartment.ok()) return 1;
+        return RunCallTiming(count, std::cout);
+    }
+    if (mode == "--scenario") {
+        if (!CanShowWindows()) {
+            std::cerr << "simhost: no display: message boxes cannot be shown. Under Wine run with a display (xvfb-run), and with no "
+                         "wineserver of this prefix left from a run without one (wineserver -k)\n";
+            return 2;
+        }
+        const Apartment apartment;
+        if (!apartment.ok()) {
+            std::cerr << "simhost: cannot enter a single-threaded apartment\n";
+            return 2;
+        }
+        const std::vector<std::string> rest(args.begin() + 1, args.end());
+        return simhost::RunScenarioTool(rest, MakeComTarget, std::cout, std::cerr);
+    }
+    std::cerr << "simhost: unknown command line\n" << kUsage;
+    return 2;
+}
+
+}  // namespace
+
+// Linked with -municode: the arguments arrive in UTF-16 and are handed on in UTF-8.
+int wmain(int argc, wchar_t** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.push_back(Narrow(argv[i]));
+    try {
+        return Run(args);
+    } catch (const std::exception& e) {
+        std::cerr << "simhost: " << e.what() << "\n";
+        return 2;
+    }
+}
