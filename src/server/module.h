@@ -11,9 +11,15 @@
 
 #include "codec/font_type.h"
 #include "fonts/TfrmFonts.h"
+#include "forms/backend.h"
 #include "forms/message_box.h"
 #include "host/acad.h"
 #include "platform/keyboard.h"
+
+namespace lumo::editors {
+class TfrmLtedit;
+struct UeditUnit;
+}  // namespace lumo::editors
 
 namespace lumo::server {
 
@@ -41,11 +47,25 @@ struct ModuleServices {
     std::function<std::filesystem::path()> dataFolder;
     // The thread's keyboard layouts, which the editors switch between Hebrew and English.
     platform::Keyboard* keyboard = nullptr;
+    // The window system the editors are created in. Without it a command that needs an editor
+    // window fails with kNoWindowSystem.
+    forms::Backend* forms = nullptr;
 };
 
 inline constexpr std::u16string_view kHostProgId = u"BricscadApp.AcadApplication";
 inline constexpr std::u16string_view kOurProgId = u"Lumo.Lumtext";
 inline constexpr std::u16string_view kCantGetHost = u"Can't get BricsCAD oleobj";
+// The error of a command that needs an editor window where there is no window system (or no
+// keyboard) to show it.
+inline constexpr std::u16string_view kNoWindowSystem = u"Lumo has no window system to show its editor";
+
+// Edit's texts.
+inline constexpr std::u16string_view kSelectTextPrompt = u"Select text / Block with attributes:";
+inline constexpr std::u16string_view kSelectAttributePrompt = u"Select block attribute:";
+inline constexpr std::u16string_view kNothingSelected = u"Nothing selected, repeat the command ";
+inline constexpr std::u16string_view kNotAttribute = u"Entity is not Attribute";
+inline constexpr std::u16string_view kNotAnnotation = u"Entity is not Annotation";
+inline constexpr std::u16string_view kBlockWithoutAttributes = u"Block without Attributes.";
 
 class Module {
 public:
@@ -71,6 +91,8 @@ public:
     host::IAcadEntity curEnt;
     std::unique_ptr<TfrmFonts> frmFonts;
     fntType oldFntType = fntType::DosHebrew;
+    // The line editor's instance variable: the editor a command has open, else null.
+    std::unique_ptr<editors::TfrmLtedit> frmLtedit;
 
     const ModuleServices& services() const { return services_; }
 
@@ -78,7 +100,18 @@ private:
     template <typename Body>
     CommandResult RunCommand(Body&& body);
 
+    // Creates the line editor in frmLtedit (the unit's state on first use).
+    editors::TfrmLtedit& CreateLineEditor();
+    // The line editor hand-over shared by Newtext and Edit.
+    void LineEditorHandOver(editors::TfrmLtedit& editor, const host::IAcadEntity& entity, bool isAttr);
+    // Records the font type chosen in the line editor when it differs from oldFntType.
+    void RecordChangedFontType();
+    // Edit's line editor route, for texts and attributes.
+    void EditLine(bool isAttr);
+
     ModuleServices services_;
+    // The line editor unit's state (its language hook and curLang), made with the first editor.
+    std::unique_ptr<editors::UeditUnit> uedit_;
 };
 
 }  // namespace lumo::server

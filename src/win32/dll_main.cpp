@@ -24,11 +24,12 @@ namespace {
 using namespace lumo;
 
 // The module state with the services it works with: the running object table for the host,
-// real message boxes, the user's data folder, the thread's keyboard layouts.
+// real message boxes, the user's data folder, the thread's keyboard layouts; no window system yet
+// (the Win32 forms backend), so commands that need an editor window fail with an error.
 struct ServerState {
     win32::RunningObjectHostLocator hostLocator;
     win32::Win32MessageBoxes messageBoxes;
-    server::Module module{server::ModuleServices{&hostLocator, &messageBoxes, &UserDataFolder, &win32::SystemKeyboard()}};
+    server::Module module{server::ModuleServices{&hostLocator, &messageBoxes, &UserDataFolder, &win32::SystemKeyboard(), nullptr}};
 };
 
 // Created by the first command that needs it; freed when the DLL may unload (DllCanUnloadNow

@@ -84,7 +84,7 @@ TEST_F(ModuleTest, EveryCommandAttachesAgainButTheHolderIsCreatedOnce) {
     EXPECT_TRUE(module.Edit().ok());
     const TfrmFonts* first = module.frmFonts.get();
     ASSERT_NE(first, nullptr);
-    EXPECT_TRUE(module.Newtext(u"2A").ok());
+    EXPECT_TRUE(module.Edit().ok());  // this host answers no pick: Edit ends silently
     EXPECT_EQ(module.frmFonts.get(), first);
     EXPECT_EQ(folderRequests, 1);
     EXPECT_EQ(locator.lookups, 2);

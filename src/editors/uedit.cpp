@@ -1,0 +1,258 @@
+#include "editors/uedit.h"
+
+#include <string_view>
+
+namespace lumo::editors {
+namespace {
+
+std::u16string WidenAscii(std::string_view s) { return std::u16string(s.begin(), s.end()); }
+
+constexpr int kTypeCount = static_cast<int>(lumo::kFontTypeCount);
+
+}  // namespace
+
+TfrmLtedit::TfrmLtedit(forms::Backend& backend, UeditUnit& unit, TfrmFonts& frmFonts) : unit_(unit), frmFonts_(frmFonts) {
+    form_ = backend.CreateForm({.name = u"frmLtedit",
+                                .caption = std::u16string(kLteditDesignCaption),
+                                .position = {389, 217},
+                                .clientSize = {831, 96},
+                                .borderIcons = {.systemMenu = false, .minimize = false, .maximize = false},
+                                .keyPreview = true});
+    forms::Form& f = *form_;
+
+    ToolBar1 = &f.AddToolBar({.name = u"ToolBar1", .bounds = {0, 0, 831, 29}, .align = forms::Align::Top});
+    btnLang = &f.AddToolButton({.name = u"btnLang", .parent = ToolBar1, .bounds = {0, 2, 23, 22}});
+    btnLang->SetHint(u"Hebre/English tuggle");
+    btnLang->SetImageIndex(kPictureEnglish);
+    tb1 = &f.AddToolButton({.name = u"tb1", .parent = ToolBar1, .bounds = {23, 2, 23, 22}});
+    tb2 = &f.AddToolButton({.name = u"tb2", .parent = ToolBar1, .bounds = {46, 2, 23, 22}});
+    tb3 = &f.AddToolButton({.name = u"tb3", .parent = ToolBar1, .bounds = {69, 2, 23, 22}});
+    tb4 = &f.AddToolButton({.name = u"tb4", .parent = ToolBar1, .bounds = {92, 2, 23, 22}});
+    // The pictures of the special characters show the characters themselves.
+    tb1->SetCaption(u"\u00B0");
+    tb2->SetCaption(u"\u00B1");
+    tb3->SetCaption(u"\u00AD");
+    tb4->SetCaption(u"\u00AF");
+    edt1 = &f.AddEdit({.name = u"edt1", .parent = ToolBar1, .bounds = {115, 2, 200, 22}});
+    edt1->SetReadOnly(true);
+    edt1->SetHint(u"Font Type");
+    btn1 = &f.AddSpinButton({.name = u"btn1", .parent = ToolBar1, .bounds = {315, 2, 28, 22}});
+
+    Edit1 = &f.AddEdit({.name = u"Edit1", .bounds = {8, 31, 706, 27}});
+    Edit1->SetRightToLeft(true);
+    Edit1->SetFont({.name = u"HNarkisim", .height = 19});
+
+    Panel1 = &f.AddPanel({.name = u"Panel1", .bounds = {0, 64, 831, 32}, .align = forms::Align::Bottom});
+    Panel2 = &f.AddPanel({.name = u"Panel2", .parent = Panel1, .bounds = {673, 0, 158, 32}, .align = forms::Align::Right});
+    StatusBar1 = &f.AddStatusBar({.name = u"StatusBar1", .parent = Panel1, .bounds = {0, 0, 673, 32}, .align = forms::Align::Client});
+    StatusBar1->SetPanelWidths({170, 50});
+    StatusBar1->SetPanelText(0, kLteditStatus);
+    btn2 = &f.AddButton({.name = u"btn2", .parent = Panel2, .bounds = {4, 6, 65, 20}});
+    btn2->SetCaption(u"Next Line");
+    btnOk = &f.AddButton({.name = u"btnOk", .parent = Panel2, .bounds = {73, 6, 27, 20}});
+    btnOk->SetCaption(u"OK");
+    btnOk->SetDefault(true);
+    btnCansel = &f.AddButton({.name = u"btnCansel", .parent = Panel2, .bounds = {104, 6, 40, 20}});
+    btnCansel->SetCaption(u"Cancel");
+    btnCansel->SetCancel(true);
+
+    tmr3 = &f.AddTimer(u"tmr3");
+    tmr3->SetInterval(100);
+    tmr3->SetEnabled(false);
+
+    // Handlers, as the form definition attaches them.
+    Edit1->OnChange = [this] { Edit1Change(); };
+    btnLang->OnClick = [this] { btnLangClick(); };
+    tb1->OnClick = [this] { InsertCharacter(u'\u00B0'); };
+    tb2->OnClick = [this] { InsertCharacter(u'\u00B1'); };
+    tb3->OnClick = [this] { InsertCharacter(u'\u00AD'); };
+    tb4->OnClick = [this] { InsertCharacter(u'\u00AF'); };
+    btn1->OnDownClick = [this] { btn1DownClick(); };
+    btn1->OnUpClick = [this] { btn1UpClick(); };
+    btn2->OnClick = [this] { btn2Click(); };
+    btnOk->OnClick = [this] { btnOkClick(); };
+    btnCansel->OnClick = [this] { btnCanselClick(); };
+    tmr3->OnTimer = [this] { tmr3Timer(); };
+    f.OnCreate = [this] { FormCreate(); };
+    f.OnShow = [this] { FormShow(); };
+    f.OnActivate = [this] { FormActivate(); };
+    f.OnResize = [this] { FormResize(); };
+    f.OnClose = [this] { FormClose(); };
+    f.OnKeyDown = [this](forms::KeyCode& key, forms::ShiftState shift) { FormKeyDown(key, shift); };
+    f.OnKeyUp = [this](forms::KeyCode& key, forms::ShiftState shift) { FormKeyUp(key, shift); };
+    f.Loaded();
+}
+
+TfrmLtedit::~TfrmLtedit() {
+    unit_.langHook.RemoveLanguageHook();
+    form_.reset();
+}
+
+const host::IAcadText& TfrmLtedit::CurrentEntity() const {
+    if (isAttr) return att;
+    return ttx;
+}
+
+void TfrmLtedit::AttachEdit1Change() {
+    Edit1->OnChange = [this] { Edit1Change(); };
+}
+
+void TfrmLtedit::ChangeEd() {
+    edt1->SetText(WidenAscii(FontTypeTitle(cStType)));
+    if (Edit1->Text().empty()) {
+        AttachEdit1Change();
+        return;
+    }
+    const std::u16string stored = CurrentEntity().TextString();
+    Edit1->OnChange = nullptr;
+    Edit1->SetText(frmFonts_.AcadToEditWin(stored));
+    AttachEdit1Change();
+}
+
+void TfrmLtedit::Edit1Change() {
+    const std::u16string s = frmFonts_.EditToacadWin(Edit1->Text());
+    const host::IAcadText& current = CurrentEntity();
+    current.TextString(s);
+    current.Update();
+}
+
+void TfrmLtedit::StepFontType(int step) {
+    const int next = (static_cast<int>(cStType) + step + kTypeCount) % kTypeCount;
+    cStType = static_cast<fntType>(next);
+    frmFonts_.cStType = cStType;
+    ChangeEd();
+}
+
+void TfrmLtedit::btn1DownClick() { StepFontType(+1); }
+void TfrmLtedit::btn1UpClick() { StepFontType(-1); }
+
+void TfrmLtedit::InsertCharacter(char16_t ch) { Edit1->SetSelText(std::u16string(1, ch)); }
+
+void TfrmLtedit::btn2Click() {
+    const host::IAcadText& current = CurrentEntity();
+    const double h = current.Height();
+    const host::Point p = current.InsertionPoint();
+    host::Point q = p;
+    q.y = p.y - 1.5 * h;
+    const host::IAcadEntity copy = current.Copy();
+    copy.Move(p, q);
+    // The copy becomes the current entity; the previous one keeps what was written into it.
+    if (isAttr) {
+        att = host::IAcadAttributeReference(copy.object());
+    } else {
+        ttx = host::IAcadText(copy.object());
+    }
+    nextLineDone_ = true;
+    Edit1->Clear();
+    const host::IAcadText& line = CurrentEntity();
+    line.TextString(std::u16string());
+    line.Update();
+    Edit1->SetFocus();
+}
+
+void TfrmLtedit::btnOkClick() {
+    unit_.curLang = platform::kLangEnglish;
+    ApplyLanguage();
+    form_->SetModalResult(forms::ModalResult::Ok);
+}
+
+void TfrmLtedit::btnCanselClick() {
+    unit_.curLang = platform::kLangEnglish;
+    ApplyLanguage();
+    form_->SetModalResult(forms::ModalResult::Cancel);
+}
+
+void TfrmLtedit::FormCreate() {
+    FHeight = form_->Height();
+    unit_.curLang = platform::kLangEnglish;
+    ApplyLanguage();
+    unit_.langHook.InstallLanguageHook();
+}
+
+void TfrmLtedit::FormShow() {
+    StatusBar1->SetPanelText(0, kLteditStatus);
+    Edit1->SetVisible(true);
+    if (form_->Visible()) Edit1->SetFocus();
+    form_->SetTopmost(true);
+}
+
+void TfrmLtedit::FormActivate() {
+    unit_.curLang = platform::kLangHebrew;
+    ApplyLanguage();
+}
+
+void TfrmLtedit::FormResize() {
+    if (FHeight == 0) return;  // not created yet
+    Edit1->SetWidth(form_->Width() - 2 * Edit1->Left() - 20);
+    if (form_->Height() != FHeight) form_->SetHeight(FHeight);
+}
+
+void TfrmLtedit::FormClose() {
+    unit_.curLang = platform::kLangEnglish;
+    ApplyLanguage();
+    unit_.langHook.RemoveLanguageHook();
+}
+
+void TfrmLtedit::ApplyLanguage() {
+    langd = true;
+    if (unit_.curLang == platform::kLangEnglish) {
+        btnLang->SetImageIndex(kPictureEnglish);
+        platform::ActivateEnglishLayout(unit_.keyboard);
+    } else if (unit_.curLang == platform::kLangHebrew) {
+        btnLang->SetImageIndex(kPictureHebrew);
+        platform::ActivateHebrewLayout(unit_.keyboard);
+    }
+    langd = false;
+}
+
+void TfrmLtedit::LanguageChanged(platform::LanguageId lang) {
+    if (langd) return;
+    langd = true;
+    if (lang == platform::kLangEnglish || lang == platform::kLangHebrew) {
+        // Shown at once; the layout is activated again by tmr3, and langd stays set till then.
+        unit_.curLang = lang;
+        btnLang->SetImageIndex(lang == platform::kLangHebrew ? kPictureHebrew : kPictureEnglish);
+    } else {
+        // A third language is undone at once.
+        unit_.curLang = platform::kLangHebrew;
+        ApplyLanguage();
+    }
+    tmr3->SetEnabled(true);
+}
+
+void TfrmLtedit::tmr3Timer() {
+    ApplyLanguage();
+    tmr3->SetEnabled(false);
+}
+
+void TfrmLtedit::btnLangClick() {
+    if (btnLang->ImageIndex() != kPictureHebrew) {
+        btnLang->SetImageIndex(kPictureHebrew);
+        platform::ActivateHebrewLayout(unit_.keyboard);
+    } else {
+        btnLang->SetImageIndex(kPictureEnglish);
+        platform::ActivateEnglishLayout(unit_.keyboard);
+    }
+}
+
+void TfrmLtedit::FormKeyDown(forms::KeyCode& /*key*/, forms::ShiftState /*shift*/) {
+    platform::Keyboard& kb = unit_.keyboard;
+    isLangChange = kb.GetAsyncKeyState(platform::kVkShift) != 0 && kb.GetAsyncKeyState(platform::kVkMenu) != 0;
+    if (isLangChange) {
+        // Read once more: clears the "pressed since the last query" bits.
+        (void)kb.GetAsyncKeyState(platform::kVkShift);
+        (void)kb.GetAsyncKeyState(platform::kVkMenu);
+    }
+}
+
+void TfrmLtedit::FormKeyUp(forms::KeyCode& /*key*/, forms::ShiftState /*shift*/) {
+    if (!isLangChange) return;
+    isLangChange = false;
+    if (unit_.curLang == platform::kLangHebrew) {
+        platform::ActivateEnglishLayout(unit_.keyboard);
+    } else {
+        platform::ActivateHebrewLayout(unit_.keyboard);
+    }
+}
+
+}  // namespace lumo::editors

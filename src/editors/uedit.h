@@ -1,0 +1,149 @@
+#pragma once
+// uedit: the line text editor TfrmLtedit, a small modal window in which the user edits one line
+// of Hebrew or English text of a single-line text or a block attribute, with its keyboard
+// language handling and the unit's language hook.
+//
+// The commands (Newtext, Edit) create the editor, store it in the module's instance variable
+// frmLtedit, fill the hand-over fields, the caption and Edit1, call ChangeEd, show it modally
+// and act on the modal result. Every change of Edit1 is encoded with the holder's current font
+// type and written into the current entity at once.
+
+#include <memory>
+#include <string>
+
+#include "codec/font_type.h"
+#include "fonts/TfrmFonts.h"
+#include "forms/backend.h"
+#include "forms/button.h"
+#include "forms/edit.h"
+#include "forms/form.h"
+#include "forms/panel.h"
+#include "forms/spin_button.h"
+#include "forms/status_bar.h"
+#include "forms/timer.h"
+#include "forms/tool_bar.h"
+#include "host/acad.h"
+#include "platform/keyboard.h"
+#include "platform/language_hook.h"
+
+// The platform's dialog headers define edt1 as a control identifier; the designer name wins here.
+#pragma push_macro("edt1")
+#undef edt1
+
+namespace lumo::editors {
+
+// The unit-level state of uedit: the language hook that tells the open line editor about
+// keyboard language changes, and the language target curLang. The module keeps one; its hook's
+// notification handler reaches the window held in the module's frmLtedit.
+struct UeditUnit {
+    explicit UeditUnit(platform::Keyboard& kb) : keyboard(kb), langHook(kb) {}
+    UeditUnit(const UeditUnit&) = delete;
+    UeditUnit& operator=(const UeditUnit&) = delete;
+
+    platform::Keyboard& keyboard;
+    platform::LanguageHook langHook;
+    platform::LanguageId curLang = platform::kLangEnglish;
+};
+
+// Pictures of btnLang.
+inline constexpr int kPictureHebrew = 0;
+inline constexpr int kPictureEnglish = 1;
+
+// The texts the window shows.
+inline constexpr std::u16string_view kLteditDesignCaption = u"Solvane Line Text Editor";
+inline constexpr std::u16string_view kLteditStatus = u"Windows Screen Editor";
+
+class TfrmLtedit {
+public:
+    // Builds the window (hidden, without an owner) and runs FormCreate: English layout, the
+    // unit's language hook installed. `frmFonts` is the font definitions holder whose current
+    // style context the conversions use.
+    TfrmLtedit(forms::Backend& backend, UeditUnit& unit, TfrmFonts& frmFonts);
+    // Removes the language hook when it is still installed, then destroys the window.
+    ~TfrmLtedit();
+    TfrmLtedit(const TfrmLtedit&) = delete;
+    TfrmLtedit& operator=(const TfrmLtedit&) = delete;
+
+    forms::Form& form() { return *form_; }
+    forms::ModalResult ShowModal() { return form_->ShowModal(); }
+
+    // Shows the font type and (re)loads Edit1 from the current entity without writing it back;
+    // leaves Edit1Change attached.
+    void ChangeEd();
+    // The current entity: att when isAttr, else ttx.
+    const host::IAcadText& CurrentEntity() const;
+    // A Next Line happened: the lines above the current one are complete, and the current
+    // entity is a copy the editor made.
+    bool NextLineDone() const { return nextLineDone_; }
+
+    // ---- Event handlers ----
+    void Edit1Change();
+    void btn1DownClick();
+    void btn1UpClick();
+    void btn2Click();
+    void btnOkClick();
+    void btnCanselClick();
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+    void FormResize();
+    void FormClose();
+    void FormKeyDown(forms::KeyCode& key, forms::ShiftState shift);
+    void FormKeyUp(forms::KeyCode& key, forms::ShiftState shift);
+    void btnLangClick();
+    void tmr3Timer();
+    // ---- Keyboard language ----
+    void ApplyLanguage();
+    // The language hook's notification: the thread's keyboard language is now `lang`.
+    void LanguageChanged(platform::LanguageId lang);
+
+    // ---- State, in declaration order ----
+    bool langd = false;
+    int FHeight = 0;
+    bool isLangChange = false;
+    host::IAcadDocument doc;
+    host::IAcadTextStyle cstyle;
+    host::IAcadTextStyles styles;
+    std::u16string cfont;
+    host::IAcadApplication iiap;
+    std::u16string oldstr;
+    host::IAcadApplication iii;
+    host::IAcadText ttx;
+    host::IAcadAttributeReference att;
+    bool isAttr = false;
+    fntType cStType = fntType::DosHebrew;
+    bool cStBack = false;
+    std::u16string eehandle;
+
+    // ---- Controls, by their designer names ----
+    forms::ToolBar* ToolBar1 = nullptr;
+    forms::ToolButton* btnLang = nullptr;
+    forms::ToolButton* tb1 = nullptr;
+    forms::ToolButton* tb2 = nullptr;
+    forms::ToolButton* tb3 = nullptr;
+    forms::ToolButton* tb4 = nullptr;
+    forms::Edit* edt1 = nullptr;
+    forms::SpinButton* btn1 = nullptr;
+    forms::Edit* Edit1 = nullptr;
+    forms::Panel* Panel1 = nullptr;
+    forms::StatusBar* StatusBar1 = nullptr;
+    forms::Panel* Panel2 = nullptr;
+    forms::Button* btn2 = nullptr;
+    forms::Button* btnOk = nullptr;
+    forms::Button* btnCansel = nullptr;
+    forms::Timer* tmr3 = nullptr;
+
+private:
+    void AttachEdit1Change();
+    void StepFontType(int step);
+    void InsertCharacter(char16_t ch);
+
+    UeditUnit& unit_;
+    TfrmFonts& frmFonts_;
+    bool nextLineDone_ = false;
+    std::unique_ptr<forms::Form> form_;  // last: destroyed first, while the handlers' state exists
+};
+
+}  // namespace lumo::editors
+
+#pragma pop_macro("edt1")
