@@ -1,0 +1,407 @@
+#pragma once
+// The controls of the Win32 forms backend, each over a native control.
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "forms/button.h"
+#include "forms/check_box.h"
+#include "forms/combo_box.h"
+#include "forms/edit.h"
+#include "forms/file_dialog.h"
+#include "forms/label.h"
+#include "forms/memo.h"
+#include "forms/panel.h"
+#include "forms/spin_button.h"
+#include "forms/status_bar.h"
+#include "forms/timer.h"
+#include "forms/tool_bar.h"
+#include "win32/forms/form_win.h"
+#include "win32/text.h"
+
+namespace lumo::win32 {
+
+std::u16string WindowText(HWND window);
+
+// What edit lines, memos and combo boxes share: the text, selection, undo and clipboard of
+// an EDIT window (the combo box's edit part for a combo box). OnChange runs when the text
+// differs from the one OnChange last saw, so it runs once per real change, whichever way the
+// change came (EN_CHANGE, or the program's calls, which check after themselves).
+template <class Base>
+class WinEditBase : public WinControl<Base> {
+public:
+    using WinControl<Base>::WinControl;
+
+    std::u16string Text() const override { return WindowText(this->hwnd()); }
+    void SetText(std::u16string_view text) override {
+        ::SetWindowTextW(this->hwnd(), ToWide(text).c_str());
+        Send(EM_SETSEL, 0, 0);
+        Send(EM_EMPTYUNDOBUFFER, 0, 0);
+        CheckChanged();
+    }
+    int SelStart() const override { return Selection().first; }
+    void SetSelStart(int start) override {
+        start = std::clamp(start, 0, TextLength());
+        Send(EM_SETSEL, static_cast<WPARAM>(start), start);
+        Send(EM_SCROLLCARET, 0, 0);
+    }
+    int SelLength() const override {
+        const auto [start, end] = Selection();
+        return end - start;
+    }
+    void SetSelLength(int length) override {
+        const int start = SelStart();
+        const int end = std::clamp(start + std::max(length, 0), start, TextLength());
+        Send(EM_SETSEL, static_cast<WPARAM>(start), end);
+        Send(EM_SCROLLCARET, 0, 0);
+    }
+    void SelectAll() override { Send(EM_SETSEL, 0, -1); }
+    int CaretPos() const override {
+        const auto [start, end] = Selection();
+        if (start == end) return end;
+        // The caret sits at one end of the selection; the window knows which by its place.
+        POINT caret{};
+        if (::GetFocus() == EditWindow() && ::GetCaretPos(&caret) != FALSE) {
+            const LRESULT at = Send(EM_POSFROMCHAR, static_cast<WPARAM>(start), 0);
+            if (at != -1 && static_cast<short>(LOWORD(at)) == caret.x) return start;
+        }
+        return end;
+    }
+    std::u16string SelText() const override {
+        const auto [start, end] = Selection();
+        return Text().substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+    }
+    void SetSelText(std::u16string_view text) override {
+        Send(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(ToWide(text).c_str()));
+        CheckChanged();
+    }
+    bool ReadOnly() const override { return (::GetWindowLongW(EditWindow(), GWL_STYLE) & ES_READONLY) != 0; }
+    void SetReadOnly(bool readOnly) override { Send(EM_SETREADONLY, readOnly ? TRUE : FALSE, 0); }
+    bool CanUndo() const override { return Send(EM_CANUNDO, 0, 0) != 0; }
+    void Undo() override {
+        Send(EM_UNDO, 0, 0);
+        CheckChanged();
+    }
+    void CutToClipboard() override {
+        if (this->OnCut) {
+            this->form().Fire(this->OnCut);
+            return;
+        }
+        Send(WM_CUT, 0, 0);
+        CheckChanged();
+    }
+    void CopyToClipboard() override {
+        if (this->OnCopy) {
+            this->form().Fire(this->OnCopy);
+            return;
+        }
+        Send(WM_COPY, 0, 0);
+    }
+    void PasteFromClipboard() override {
+        if (this->OnPaste) {
+            this->form().Fire(this->OnPaste);
+            return;
+        }
+        Send(WM_PASTE, 0, 0);
+        CheckChanged();
+    }
+
+    // The clipboard keys go through the commands above, so OnCut / OnCopy / OnPaste can take
+    // them over.
+    bool OwnKey(UINT vk, forms::ShiftState shift) override {
+        const bool ctrlOnly = shift.ctrl && !shift.shift && !shift.alt;
+        const bool shiftOnly = shift.shift && !shift.ctrl && !shift.alt;
+        if ((ctrlOnly && vk == 'X') || (shiftOnly && vk == VK_DELETE)) {
+            CutToClipboard();
+        } else if ((ctrlOnly && vk == 'C') || (ctrlOnly && vk == VK_INSERT)) {
+            CopyToClipboard();
+        } else if ((ctrlOnly && vk == 'V') || (shiftOnly && vk == VK_INSERT)) {
+            PasteFromClipboard();
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    // Runs OnChange when the text is not the one it last saw.
+    void CheckChanged() {
+        std::u16string now = Text();
+        if (now == seen_) return;
+        seen_ = std::move(now);
+        this->form().Fire(this->OnChange);
+    }
+
+protected:
+    virtual HWND EditWindow() const { return this->hwnd(); }
+    LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) const {
+        return ::SendMessageW(EditWindow(), message, wParam, lParam);
+    }
+    int TextLength() const { return ::GetWindowTextLengthW(this->hwnd()); }
+    std::pair<int, int> Selection() const {
+        DWORD start = 0;
+        DWORD end = 0;
+        Send(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        return {static_cast<int>(start), static_cast<int>(end)};
+    }
+    void SeeText() { seen_ = Text(); }
+
+private:
+    std::u16string seen_;
+};
+
+class WinEdit final : public WinEditBase<forms::Edit> {
+public:
+    WinEdit(WinForm& form, const forms::ControlSpec& spec);
+    bool AutoSelect() const override { return autoSelect_; }
+    void SetAutoSelect(bool autoSelect) override { autoSelect_ = autoSelect; }
+    void Command(WORD code, WORD id) override;
+    void FocusedByKeyboard() override;
+    void SetRightToLeftImpl(bool rightToLeft) override;
+
+private:
+    bool autoSelect_ = true;
+};
+
+class WinMemo final : public WinEditBase<forms::Memo> {
+public:
+    WinMemo(WinForm& form, const forms::ControlSpec& spec);
+    void Command(WORD code, WORD id) override;
+    bool WantsKey(UINT vk) const override;
+
+    int LineCount() const override;
+    std::u16string Line(int index) const override;
+    void SetLine(int index, std::u16string_view text) override;
+    void AddLine(std::u16string_view text) override;
+    std::vector<std::u16string> Lines() const override;
+    void SetLines(const std::vector<std::u16string>& lines) override;
+    int LineIndex(int line) const override;
+    int LineFromChar(int position) const override;
+    forms::TextPosition CaretPosition() const override;
+    forms::TextAlignment Alignment() const override { return alignment_; }
+    void SetAlignment(forms::TextAlignment alignment) override;
+    forms::ScrollBars GetScrollBars() const override { return scrollBars_; }
+    void SetScrollBars(forms::ScrollBars bars) override;
+    bool WantReturns() const override { return wantReturns_; }
+    void SetWantReturns(bool want) override { wantReturns_ = want; }
+    bool WantTabs() const override { return wantTabs_; }
+    void SetWantTabs(bool want) override { wantTabs_ = want; }
+    void BeginUpdate() override;
+    void EndUpdate() override;
+    bool Updating() const override { return updates_ > 0; }
+
+private:
+    // Where each line starts, and where a line after a final line break would.
+    std::vector<int> LineStarts() const;
+    DWORD StyleBits() const;
+    forms::TextAlignment alignment_ = forms::TextAlignment::Left;
+    forms::ScrollBars scrollBars_ = forms::ScrollBars::None;
+    bool wantReturns_ = true;
+    bool wantTabs_ = false;
+    int updates_ = 0;
+};
+
+class WinComboBox final : public WinEditBase<forms::ComboBox> {
+public:
+    WinComboBox(WinForm& form, const forms::ControlSpec& spec);
+    void Command(WORD code, WORD id) override;
+    bool WantsKey(UINT vk) const override;
+    forms::Bounds GetBounds() const override;
+    void SetBounds(const forms::Bounds& bounds) override;
+    void SetRightToLeftImpl(bool rightToLeft) override;
+
+    std::vector<std::u16string> Items() const override { return items_; }
+    void SetItems(const std::vector<std::u16string>& items) override;
+    void AddItem(std::u16string_view item) override;
+    int ItemIndex() const override;
+    void SetItemIndex(int index) override;
+
+protected:
+    HWND EditWindow() const override;
+
+private:
+    std::vector<std::u16string> items_;
+    int editHeight_ = 0;
+};
+
+class WinButton final : public WinControl<forms::Button> {
+public:
+    WinButton(WinForm& form, const forms::ControlSpec& spec);
+    std::u16string Caption() const override { return WindowText(hwnd()); }
+    void SetCaption(std::u16string_view caption) override { ::SetWindowTextW(hwnd(), ToWide(caption).c_str()); }
+    bool Default() const override { return default_; }
+    void SetDefault(bool isDefault) override;
+    bool Cancel() const override { return cancel_; }
+    void SetCancel(bool isCancel) override { cancel_ = isCancel; }
+    forms::ModalResult GetModalResult() const override { return result_; }
+    void SetModalResult(forms::ModalResult result) override { result_ = result; }
+    void Click() override;
+    void Command(WORD code, WORD id) override;
+    forms::Button* AsButton() override { return this; }
+
+private:
+    bool default_ = false;
+    bool cancel_ = false;
+    forms::ModalResult result_ = forms::ModalResult::None;
+};
+
+class WinCheckBox final : public WinControl<forms::CheckBox> {
+public:
+    WinCheckBox(WinForm& form, const forms::ControlSpec& spec);
+    std::u16string Caption() const override { return WindowText(hwnd()); }
+    void SetCaption(std::u16string_view caption) override { ::SetWindowTextW(hwnd(), ToWide(caption).c_str()); }
+    bool Checked() const override;
+    void SetChecked(bool checked) override;
+    void Command(WORD code, WORD id) override;
+
+private:
+    bool seen_ = false;
+};
+
+class WinLabel final : public WinControl<forms::Label> {
+public:
+    WinLabel(WinForm& form, const forms::ControlSpec& spec);
+    std::u16string Caption() const override { return WindowText(hwnd()); }
+    void SetCaption(std::u16string_view caption) override { ::SetWindowTextW(hwnd(), ToWide(caption).c_str()); }
+    bool TakesFocus() const override { return false; }
+};
+
+class WinPanel final : public WinControl<forms::Panel> {
+public:
+    WinPanel(WinForm& form, const forms::ControlSpec& spec);
+    std::u16string Caption() const override { return WindowText(hwnd()); }
+    void SetCaption(std::u16string_view caption) override;
+    bool TakesFocus() const override { return false; }
+};
+
+class WinToolButton;
+
+class WinToolBar final : public WinControl<forms::ToolBar> {
+public:
+    WinToolBar(WinForm& form, const forms::ControlSpec& spec);
+    bool TakesFocus() const override { return false; }
+    void Command(WORD code, WORD id) override;
+    bool Notify(const NMHDR& header, LRESULT& result) override;
+    // Appends a button; returns its command identifier.
+    int Append(WinToolButton& button);
+    WinToolButton* ButtonById(int id) const;
+    const std::vector<WinToolButton*>& buttons() const { return buttons_; }
+
+private:
+    UniqueHimagelist images_;
+    std::vector<WinToolButton*> buttons_;
+};
+
+class WinToolButton final : public WinControl<forms::ToolButton> {
+public:
+    WinToolButton(WinForm& form, const forms::ControlSpec& spec);
+    int id() const { return id_; }
+    WinToolBar& bar() const { return *bar_; }
+
+    forms::Bounds GetBounds() const override;
+    void SetBounds(const forms::Bounds& bounds) override;
+    bool Visible() const override;
+    void SetVisible(bool visible) override;
+    bool Enabled() const override;
+    void SetEnabled(bool enabled) override;
+    bool CanFocus() const override { return false; }
+    bool Focused() const override { return false; }
+    void SetFocus() override;
+    bool TakesFocus() const override { return false; }
+
+    std::u16string Caption() const override { return caption_; }
+    void SetCaption(std::u16string_view caption) override;
+    int ImageIndex() const override { return image_; }
+    void SetImageIndex(int index) override;
+    forms::ToolButtonStyle Style() const override { return style_; }
+    void SetStyle(forms::ToolButtonStyle style) override;
+    bool Grouped() const override { return grouped_; }
+    void SetGrouped(bool grouped) override { grouped_ = grouped; }
+    bool AllowAllUp() const override { return allowAllUp_; }
+    void SetAllowAllUp(bool allow) override { allowAllUp_ = allow; }
+    bool Down() const override;
+    void SetDown(bool down) override;
+    void Click() override { form().Fire(OnClick); }
+
+    // The user's click (the tool bar's WM_COMMAND): the group's rules, then OnClick.
+    void UserClick();
+
+private:
+    void Check(bool down);
+    void ReleaseGroup();
+    LRESULT SendBar(UINT message, WPARAM wParam, LPARAM lParam) const;
+
+    WinToolBar* bar_;
+    int id_ = -1;
+    std::u16string caption_;
+    int image_ = -1;
+    forms::ToolButtonStyle style_ = forms::ToolButtonStyle::Button;
+    bool grouped_ = false;
+    bool allowAllUp_ = false;
+};
+
+class WinSpinButton final : public WinControl<forms::SpinButton> {
+public:
+    WinSpinButton(WinForm& form, const forms::ControlSpec& spec);
+    bool TakesFocus() const override { return false; }
+    bool Notify(const NMHDR& header, LRESULT& result) override;
+};
+
+class WinStatusBar final : public WinControl<forms::StatusBar> {
+public:
+    WinStatusBar(WinForm& form, const forms::ControlSpec& spec);
+    bool TakesFocus() const override { return false; }
+    void SetPanelWidths(const std::vector<int>& widths) override;
+    int PanelCount() const override { return static_cast<int>(widths_.size()); }
+    int PanelWidth(int index) const override;
+    std::u16string PanelText(int index) const override;
+    void SetPanelText(int index, std::u16string_view text) override;
+    void ParentResized() override;
+
+private:
+    void CheckIndex(int index) const;
+    std::vector<int> widths_;
+    std::vector<std::u16string> texts_;
+};
+
+// A timer on the form's window (SetTimer / WM_TIMER).
+class WinTimer final : public forms::Timer {
+public:
+    WinTimer(WinForm& form, std::u16string_view name, UINT_PTR id);
+    ~WinTimer() override;
+    int Interval() const override { return interval_; }
+    void SetInterval(int milliseconds) override;
+    bool Enabled() const override { return enabled_; }
+    void SetEnabled(bool enabled) override;
+    void Elapsed();
+
+private:
+    void Restart();
+    WinForm& form_;
+    UINT_PTR id_;
+    int interval_ = 1000;
+    bool enabled_ = false;
+};
+
+class WinFileDialog final : public forms::FileDialog {
+public:
+    WinFileDialog(WinForm& form, std::u16string_view name, forms::FileDialogKind kind);
+    forms::FileDialogKind Kind() const override { return kind_; }
+    std::u16string Filter() const override { return filter_; }
+    void SetFilter(std::u16string_view filter) override { filter_.assign(filter); }
+    std::u16string FileName() const override { return fileName_; }
+    void SetFileName(std::u16string_view fileName) override { fileName_.assign(fileName); }
+    bool Execute() override;
+
+private:
+    WinForm& form_;
+    forms::FileDialogKind kind_;
+    std::u16string filter_;
+    std::u16string fileName_;
+};
+
+}  // namespace lumo::win32

@@ -1,0 +1,61 @@
+#pragma once
+// The Win32 backend of the window framework: forms are top-level windows of their own class,
+// controls are the platform's native controls (EDIT, BUTTON, STATIC, COMBOBOX, the common
+// controls' tool bar, up-down control and status bar).
+//
+// Modal runs: ShowModal disables the thread's other top-level windows (the host's main window
+// while a command runs), shows the form and runs its own message loop until the modal result
+// is set. The loop does the dialog keys itself (Tab, Enter to the default or focused button,
+// Esc to the cancel button) and routes WM_KEYDOWN / WM_KEYUP of the form's windows through the
+// form's and the control's key handlers first (see forms/form.h for the order); a WM_QUIT that
+// arrives during the run ends it and is posted again afterwards.
+//
+// Test drivers and the scenario runner reach real windows through NativeHandle: a "user" thread
+// can post WM_CHAR / WM_KEYDOWN to an edit line, mouse messages to a button and so on. The
+// form's message loop only runs on the thread that called ShowModal.
+
+#include <windows.h>
+
+#include <memory>
+
+#include "forms/backend.h"
+#include "forms/control.h"
+#include "forms/form.h"
+#include "forms/tool_bar.h"
+
+namespace lumo::win32 {
+
+class Win32FormsBackend final : public forms::Backend {
+public:
+    // With the platform's message boxes, or with the ones given (which outlive the backend).
+    Win32FormsBackend();
+    explicit Win32FormsBackend(forms::MessageBoxes& boxes);
+    ~Win32FormsBackend() override;
+    Win32FormsBackend(const Win32FormsBackend&) = delete;
+    Win32FormsBackend& operator=(const Win32FormsBackend&) = delete;
+
+    std::unique_ptr<forms::Form> CreateForm(const forms::FormOptions& options) override;
+    forms::MessageBoxes& messageBoxes() override { return *boxes_; }
+    forms::Clipboard& clipboard() override;
+    const forms::Screen& screen() override;
+    void BeginBusyCursor() override;
+    void EndBusyCursor() override;
+
+private:
+    std::unique_ptr<forms::MessageBoxes> ownBoxes_;
+    forms::MessageBoxes* boxes_;
+    std::unique_ptr<forms::Clipboard> clipboard_;
+    std::unique_ptr<forms::Screen> screen_;
+    int busy_ = 0;
+    HCURSOR savedCursor_ = nullptr;
+};
+
+// The window of a form or control made by this backend; null for anything else. A tool
+// button has no window of its own: its handle is its tool bar's.
+HWND NativeHandle(const forms::Form& form) noexcept;
+HWND NativeHandle(const forms::Control& control) noexcept;
+// The command identifier of a tool button in its tool bar (TB_GETRECT, TB_ISBUTTONCHECKED);
+// -1 for anything else.
+int ToolButtonCommand(const forms::ToolButton& button) noexcept;
+
+}  // namespace lumo::win32

@@ -1,0 +1,530 @@
+// The Win32 forms backend on real windows (under Wine with a virtual X display in CI). The test
+// thread is the UI thread: it builds a form and runs it modally, while a "user" thread drives
+// the real windows by posting messages to them, as the scenario runner does.
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "forms/forms.h"
+#include "win32/forms/forms_win.h"
+
+namespace lumo::win32 {
+namespace {
+
+using namespace std::chrono_literals;
+using forms::ModalResult;
+
+// Waits up to two seconds for a condition, polling.
+bool WaitFor(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return condition();
+}
+
+// The visible message box (dialog class "#32770") of a thread, if any.
+HWND FindMessageBox(DWORD thread) {
+    HWND found = nullptr;
+    ::EnumThreadWindows(
+        thread,
+        [](HWND window, LPARAM out) -> BOOL {
+            wchar_t name[16]{};
+            ::GetClassNameW(window, name, 16);
+            if (std::wstring(name) == L"#32770" && ::IsWindowVisible(window) != FALSE) {
+                *reinterpret_cast<HWND*>(out) = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// A keystroke as the keyboard makes it: key down, its character (for the keys that have one
+// here), key up. Wine under a virtual display does not translate posted key-downs into
+// characters, so the driver posts the character itself.
+void PostKey(HWND window, UINT vk) {
+    ::PostMessageW(window, WM_KEYDOWN, vk, 1);
+    const wchar_t ch = vk == VK_RETURN ? L'\r' : vk == VK_ESCAPE ? L'\x1b' : vk == VK_TAB ? L'\t' : L'\0';
+    if (ch != L'\0') ::PostMessageW(window, WM_CHAR, ch, 1);
+    ::PostMessageW(window, WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001u));
+}
+
+void PostText(HWND window, std::u16string_view text) {
+    for (const char16_t c : text) ::PostMessageW(window, WM_CHAR, c, 1);
+}
+
+void PostClick(HWND window, POINT at) {
+    const auto where = static_cast<LPARAM>(MAKELONG(at.x, at.y));
+    ::PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, where);
+    ::PostMessageW(window, WM_LBUTTONUP, 0, where);
+}
+
+// Saves what the screen shows of a window as a 24-bit BMP file (a test artifact to look at).
+void SaveWindowPicture(HWND window, const wchar_t* path) {
+    RECT r{};
+    ::GetWindowRect(window, &r);
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+    ::GdiFlush();
+    const DWORD stride = static_cast<DWORD>((width * 3 + 3) & ~3);
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+    file.bfSize = file.bfOffBits + stride * static_cast<DWORD>(height);
+    HANDLE out = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out != INVALID_HANDLE_VALUE) {
+        DWORD written = 0;
+        ::WriteFile(out, &file, sizeof file, &written, nullptr);
+        ::WriteFile(out, &info.bmiHeader, sizeof info.bmiHeader, &written, nullptr);
+        ::WriteFile(out, bits, stride * static_cast<DWORD>(height), &written, nullptr);
+        ::CloseHandle(out);
+    }
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+}
+
+// The window that has the keyboard focus on a thread, as a driver finds where keys go.
+HWND FocusOf(DWORD thread) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return ::GetGUIThreadInfo(thread, &info) != FALSE ? info.hwndFocus : nullptr;
+}
+
+std::wstring TextOf(HWND window) {
+    wchar_t text[256]{};
+    ::SendMessageW(window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+// A form like the line editor's: an edit line, OK and Cancel, a tool bar with a group of two
+// check buttons, a spin button, a status bar and a timer.
+class Win32FormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form = backend.CreateForm({.name = u"frmTest",
+                                   .caption = u"Test",
+                                   .position = {40, 40},
+                                   .clientSize = {420, 140},
+                                   .keyPreview = true,
+                                   .rightToLeft = true});
+        bar = &form->AddToolBar({.name = u"ToolBar1", .bounds = {0, 0, 420, 26}, .align = forms::Align::Top});
+        btnHe = &form->AddToolButton({.name = u"btnHe", .parent = bar});
+        btnEn = &form->AddToolButton({.name = u"btnEn", .parent = bar});
+        for (forms::ToolButton* b : {btnHe, btnEn}) {
+            b->SetStyle(forms::ToolButtonStyle::Check);
+            b->SetGrouped(true);
+        }
+        btnHe->SetImageIndex(0);
+        btnEn->SetImageIndex(1);
+        edit = &form->AddEdit({.name = u"Edit1", .bounds = {8, 34, 300, 27}});
+        edit->SetFont({.name = u"Arial", .height = -16});
+        spin = &form->AddSpinButton({.name = u"SpinButton1", .bounds = {316, 34, 20, 27}});
+        ok = &form->AddButton({.name = u"btnOk", .bounds = {8, 70, 80, 26}});
+        ok->SetCaption(u"OK");
+        ok->SetDefault(true);
+        ok->SetModalResult(ModalResult::Ok);
+        cancel = &form->AddButton({.name = u"btnCancel", .bounds = {96, 70, 80, 26}});
+        cancel->SetCaption(u"Cancel");
+        cancel->SetCancel(true);
+        cancel->SetModalResult(ModalResult::Cancel);
+        status = &form->AddStatusBar({.name = u"StatusBar1", .bounds = {0, 118, 420, 22}, .align = forms::Align::Bottom});
+        status->SetPanelWidths({100, 100});
+        timer = &form->AddTimer(u"tmr1");
+        edit->OnChange = [this] { ++changes; };
+        form->Loaded();
+    }
+
+    void TearDown() override {
+        if (user.joinable()) user.join();
+    }
+
+    // Runs the form modally while `script` plays the user on another thread; a run that does
+    // not end within a few seconds is closed (and the test fails on its result).
+    ModalResult RunModal(std::function<void()> script) {
+        const HWND window = NativeHandle(*form);
+        user = std::thread([window, script = std::move(script), this] {
+            if (!WaitFor([window] { return ::IsWindowVisible(window) != FALSE; })) return;
+            script();
+            if (!WaitFor([this] { return ended.load(); })) ::PostMessageW(window, WM_CLOSE, 0, 0);
+        });
+        const ModalResult result = form->ShowModal();
+        ended = true;
+        user.join();
+        return result;
+    }
+
+    Win32FormsBackend backend;
+    std::unique_ptr<forms::Form> form;
+    forms::ToolBar* bar = nullptr;
+    forms::ToolButton* btnHe = nullptr;
+    forms::ToolButton* btnEn = nullptr;
+    forms::Edit* edit = nullptr;
+    forms::SpinButton* spin = nullptr;
+    forms::Button* ok = nullptr;
+    forms::Button* cancel = nullptr;
+    forms::StatusBar* status = nullptr;
+    forms::Timer* timer = nullptr;
+    int changes = 0;
+    std::atomic<bool> ended{false};
+    std::thread user;
+    const DWORD uiThread = ::GetCurrentThreadId();
+};
+
+TEST_F(Win32FormTest, ControlsAreNativeWindowsReachableByName) {
+    for (const char16_t* name : {u"ToolBar1", u"btnHe", u"Edit1", u"SpinButton1", u"btnOk", u"btnCancel", u"StatusBar1"}) {
+        auto* control = dynamic_cast<forms::Control*>(form->FindComponent(name));
+        ASSERT_NE(control, nullptr);
+        EXPECT_NE(NativeHandle(*control), nullptr);
+    }
+    EXPECT_EQ(&form->Find<forms::Timer>(u"tmr1"), timer);
+    EXPECT_EQ(NativeHandle(*btnHe), NativeHandle(*bar));
+    EXPECT_THROW(form->AddEdit({.name = u"Edit1"}), std::invalid_argument);
+
+    wchar_t name[32]{};
+    ::GetClassNameW(NativeHandle(*edit), name, 32);
+    EXPECT_STREQ(name, L"Edit");
+    const auto ex = ::GetWindowLongW(NativeHandle(*edit), GWL_EXSTYLE);
+    EXPECT_TRUE(ex & WS_EX_RTLREADING);
+    EXPECT_TRUE(ex & WS_EX_RIGHT);
+    EXPECT_EQ(form->ClientSize(), (forms::Size{420, 140}));
+    // Aligned: the tool bar along the top, the status bar along the bottom.
+    EXPECT_EQ(bar->GetBounds(), (forms::Bounds{0, 0, 420, 26}));
+    EXPECT_EQ(status->Top() + status->Height(), 140);
+
+    status->SetPanelText(1, u"\u05E2\u05D1\u05E8\u05D9\u05EA");
+    wchar_t text[32]{};
+    ::SendMessageW(NativeHandle(*status), SB_GETTEXTW, 1, reinterpret_cast<LPARAM>(text));
+    EXPECT_EQ(std::wstring(text), L"\u05E2\u05D1\u05E8\u05D9\u05EA");
+    EXPECT_THROW(status->SetPanelText(2, u"x"), std::out_of_range);
+
+    // A change of direction keeps the text and the window's place in the form.
+    edit->SetText(u"abc");
+    edit->SetRightToLeft(false);
+    EXPECT_EQ(::GetWindowLongW(NativeHandle(*edit), GWL_EXSTYLE) & WS_EX_RTLREADING, 0);
+    EXPECT_EQ(edit->Text(), u"abc");
+    EXPECT_EQ(&form->Find<forms::Edit>(u"Edit1"), edit);
+}
+
+TEST_F(Win32FormTest, ProgramChangesRunOnChangeOnlyForRealChanges) {
+    edit->SetText(u"\u05E9\u05DC\u05D5\u05DD");
+    EXPECT_EQ(changes, 1);
+    edit->SetText(u"\u05E9\u05DC\u05D5\u05DD");
+    EXPECT_EQ(changes, 1);
+    edit->Select(1, 2);
+    EXPECT_EQ(edit->SelStart(), 1);
+    EXPECT_EQ(edit->SelLength(), 2);
+    EXPECT_EQ(edit->SelText(), u"\u05DC\u05D5");
+    edit->SetSelText(u"x");
+    EXPECT_EQ(edit->Text(), u"\u05E9x\u05DD");
+    EXPECT_EQ(edit->CaretPos(), 2);
+    EXPECT_EQ(changes, 2);
+    edit->SetSelText(u"");
+    EXPECT_EQ(changes, 2);
+    edit->SetReadOnly(true);
+    EXPECT_TRUE(edit->ReadOnly());
+}
+
+TEST_F(Win32FormTest, TypedTextAndEnterClickTheDefaultButton) {
+    int okClicks = 0;
+    ok->OnClick = [&] {
+        ++okClicks;
+        // The modal result is set before the button's OnClick runs.
+        EXPECT_EQ(form->GetModalResult(), ModalResult::Ok);
+    };
+    const HWND window = NativeHandle(*edit);
+    const ModalResult result = RunModal([&] {
+        PostText(window, u"\u05E9\u05DC\u05D5\u05DD 12");
+        if (WaitFor([&] { return TextOf(window) == L"\u05E9\u05DC\u05D5\u05DD 12"; })) {
+            SaveWindowPicture(NativeHandle(*form), L"forms_win_line_editor.bmp");
+        }
+        PostKey(window, VK_RETURN);
+    });
+    EXPECT_EQ(result, ModalResult::Ok);
+    EXPECT_EQ(okClicks, 1);
+    EXPECT_EQ(edit->Text(), u"\u05E9\u05DC\u05D5\u05DD 12");
+    EXPECT_EQ(changes, 7);
+    EXPECT_FALSE(form->Visible());
+}
+
+TEST_F(Win32FormTest, EscapeClicksTheCancelButton) {
+    EXPECT_EQ(RunModal([&] { PostKey(NativeHandle(*edit), VK_ESCAPE); }), ModalResult::Cancel);
+}
+
+TEST_F(Win32FormTest, KeysReachTheFormFirstAndMayBeSwallowed) {
+    std::vector<std::string> log;
+    form->OnKeyDown = [&](forms::KeyCode& key, forms::ShiftState) {
+        log.push_back("form down " + std::to_string(key));
+        if (key == forms::vk::Delete) key = 0;
+    };
+    form->OnKeyUp = [&](forms::KeyCode& key, forms::ShiftState) { log.push_back("form up " + std::to_string(key)); };
+    edit->OnKeyDown = [&](forms::KeyCode& key, forms::ShiftState) { log.push_back("edit down " + std::to_string(key)); };
+    edit->OnKeyUp = [&](forms::KeyCode& key, forms::ShiftState) { log.push_back("edit up " + std::to_string(key)); };
+    edit->OnChange = [&] {
+        const std::u16string text = edit->Text();
+        log.push_back("change " + std::string(text.begin(), text.end()));
+    };
+    const HWND window = NativeHandle(*edit);
+    const ModalResult result = RunModal([&] {
+        ::PostMessageW(window, WM_KEYDOWN, 'A', 1);
+        ::PostMessageW(window, WM_CHAR, 'a', 1);
+        ::PostMessageW(window, WM_KEYUP, 'A', static_cast<LPARAM>(0xC0000001u));
+        // Home, then a Delete that the form swallows: the text stays.
+        ::PostMessageW(window, WM_KEYDOWN, VK_HOME, 1);
+        ::PostMessageW(window, WM_KEYDOWN, VK_DELETE, 1);
+        PostKey(window, VK_ESCAPE);
+    });
+    EXPECT_EQ(result, ModalResult::Cancel);
+    EXPECT_EQ(edit->Text(), u"a");
+    const std::vector<std::string> expected{"form down 65", "edit down 65", "change a", "form up 65", "edit up 65",
+                                            "form down 36", "edit down 36", "form down 46"};
+    EXPECT_EQ(log, expected);
+}
+
+TEST_F(Win32FormTest, TabMovesTheFocusInCreationOrder) {
+    std::vector<std::string> entered;
+    edit->OnEnter = [&] { entered.push_back("Edit1"); };
+    ok->OnEnter = [&] { entered.push_back("btnOk"); };
+    cancel->OnEnter = [&] { entered.push_back("btnCancel"); };
+    edit->SetText(u"abc");
+    std::atomic<bool> allSelected{false};
+    const ModalResult result = RunModal([&] {
+        const HWND window = NativeHandle(*edit);
+        // The edit line got the focus at the start, with all its text selected.
+        DWORD start = 0;
+        DWORD end = 0;
+        ::SendMessageW(window, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        allSelected = start == 0 && end == 3;
+        PostKey(window, VK_TAB);
+        WaitFor([&] { return FocusOf(uiThread) == NativeHandle(*ok); });
+        PostKey(FocusOf(uiThread), VK_TAB);
+        WaitFor([&] { return FocusOf(uiThread) == NativeHandle(*cancel); });
+        // Enter on the focused Cancel button clicks it, not the default button.
+        PostKey(FocusOf(uiThread), VK_RETURN);
+    });
+    EXPECT_EQ(result, ModalResult::Cancel);
+    EXPECT_TRUE(allSelected);
+    const std::vector<std::string> expected{"Edit1", "btnOk", "btnCancel"};
+    EXPECT_EQ(entered, expected);
+}
+
+TEST_F(Win32FormTest, AHandlerErrorIsShownAndTheFormStaysOpen) {
+    edit->OnChange = [] { throw std::runtime_error("bad change"); };
+    std::atomic<bool> boxSeen{false};
+    std::atomic<bool> openAfterBox{false};
+    const HWND window = NativeHandle(*edit);
+    const ModalResult result = RunModal([&] {
+        PostText(window, u"x");
+        HWND box = nullptr;
+        boxSeen = WaitFor([&] { return (box = FindMessageBox(uiThread)) != nullptr; });
+        if (box != nullptr) ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+        WaitFor([&] { return FindMessageBox(uiThread) == nullptr; });
+        openAfterBox = ::IsWindowVisible(NativeHandle(*form)) != FALSE;
+        PostKey(window, VK_RETURN);
+    });
+    EXPECT_TRUE(boxSeen);
+    EXPECT_TRUE(openAfterBox);
+    EXPECT_EQ(result, ModalResult::Ok);
+    EXPECT_EQ(edit->Text(), u"x");
+}
+
+TEST_F(Win32FormTest, AFailingOnCloseKeepsTheFormOpen) {
+    int closes = 0;
+    form->OnClose = [&] {
+        if (++closes == 1) throw std::runtime_error("not yet");
+    };
+    const HWND window = NativeHandle(*edit);
+    const ModalResult result = RunModal([&] {
+        PostKey(window, VK_ESCAPE);
+        HWND box = nullptr;
+        if (WaitFor([&] { return (box = FindMessageBox(uiThread)) != nullptr; })) ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+        WaitFor([&] { return FindMessageBox(uiThread) == nullptr; });
+        PostKey(window, VK_RETURN);
+    });
+    EXPECT_EQ(closes, 2);
+    EXPECT_EQ(result, ModalResult::Ok);
+}
+
+TEST_F(Win32FormTest, TopmostIsTheWindowsTopmostBand) {
+    const HWND window = NativeHandle(*form);
+    form->SetTopmost(true);
+    EXPECT_TRUE(::GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_TRUE(form->Topmost());
+    form->SetTopmost(false);
+    EXPECT_FALSE(::GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+}
+
+TEST_F(Win32FormTest, TimerFiresWhileEnabled) {
+    int ticks = 0;
+    timer->SetInterval(20);
+    timer->OnTimer = [&] {
+        if (++ticks == 3) {
+            timer->SetEnabled(false);
+            form->SetModalResult(ModalResult::Ok);
+        }
+    };
+    form->OnShow = [&] { timer->SetEnabled(true); };
+    EXPECT_EQ(RunModal([] {}), ModalResult::Ok);
+    EXPECT_EQ(ticks, 3);
+}
+
+TEST_F(Win32FormTest, SpinButtonAndToolButtonClicks) {
+    int ups = 0;
+    int downs = 0;
+    spin->OnUpClick = [&] { ++ups; };
+    spin->OnDownClick = [&] { ++downs; };
+    std::vector<std::string> clicks;
+    btnHe->OnClick = [&] { clicks.push_back(btnHe->Down() ? "He down" : "He up"); };
+    btnEn->OnClick = [&] { clicks.push_back(btnEn->Down() ? "En down" : "En up"); };
+    btnHe->SetDown(true);
+    EXPECT_TRUE(clicks.empty());
+
+    const HWND spinWindow = NativeHandle(*spin);
+    const HWND barWindow = NativeHandle(*bar);
+    const int idEn = ToolButtonCommand(*btnEn);
+    const int idHe = ToolButtonCommand(*btnHe);
+    const ModalResult result = RunModal([&] {
+        RECT r{};
+        ::GetClientRect(spinWindow, &r);
+        PostClick(spinWindow, {r.right / 2, r.bottom / 4});
+        PostClick(spinWindow, {r.right / 2, r.bottom * 3 / 4});
+        PostClick(spinWindow, {r.right / 2, r.bottom / 4});
+        for (const int id : {idEn, idEn, idHe}) {
+            RECT b{};
+            ::SendMessageW(barWindow, TB_GETRECT, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&b));
+            ::PostMessageW(barWindow, WM_MOUSEMOVE, 0, MAKELPARAM((b.left + b.right) / 2, (b.top + b.bottom) / 2));
+            PostClick(barWindow, {(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+            std::this_thread::sleep_for(50ms);
+        }
+        PostKey(NativeHandle(*edit), VK_ESCAPE);
+    });
+    EXPECT_EQ(result, ModalResult::Cancel);
+    EXPECT_EQ(ups, 2);
+    EXPECT_EQ(downs, 1);
+    // A grouped check button stays down when clicked again; pressing another releases it.
+    const std::vector<std::string> expected{"En down", "En down", "He down"};
+    EXPECT_EQ(clicks, expected);
+    EXPECT_TRUE(btnHe->Down());
+    EXPECT_FALSE(btnEn->Down());
+}
+
+TEST_F(Win32FormTest, AQuitMessageEndsTheRunAndIsPostedAgain) {
+    const DWORD thread = uiThread;
+    EXPECT_EQ(RunModal([thread] { ::PostThreadMessageW(thread, WM_QUIT, 7, 0); }), ModalResult::Cancel);
+    MSG msg{};
+    ASSERT_TRUE(::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 7u);
+}
+
+TEST_F(Win32FormTest, MemoLinesAndEnterInAMemo) {
+    forms::Memo& memo = form->AddMemo({.name = u"Memo1", .bounds = {8, 100, 200, 60}});
+    int memoChanges = 0;
+    memo.OnChange = [&] { ++memoChanges; };
+    memo.SetLines({u"\u05D0", u"b"});
+    EXPECT_EQ(memo.Text(), u"\u05D0\r\nb\r\n");
+    EXPECT_EQ(memo.LineCount(), 2);
+    EXPECT_EQ(memo.LineIndex(2), 6);
+    EXPECT_EQ(memo.LineIndex(3), -1);
+    EXPECT_EQ(memo.LineFromChar(4), 1);
+    memo.SetLine(1, u"cd");
+    EXPECT_EQ(memo.Lines(), (std::vector<std::u16string>{u"\u05D0", u"cd"}));
+    EXPECT_EQ(memo.CaretPosition(), (forms::TextPosition{1, 2}));
+    EXPECT_THROW(static_cast<void>(memo.Line(2)), std::out_of_range);
+    EXPECT_EQ(memoChanges, 2);
+
+    // Enter in a memo that wants it is a line break, not the default button.
+    memo.SetText(u"");
+    form->SetActiveControl(&memo);
+    const HWND window = NativeHandle(memo);
+    const ModalResult result = RunModal([&] {
+        PostText(window, u"x");
+        PostKey(window, VK_RETURN);
+        PostText(window, u"y");
+        PostKey(window, VK_ESCAPE);
+    });
+    EXPECT_EQ(result, ModalResult::Cancel);
+    EXPECT_EQ(memo.Lines(), (std::vector<std::u16string>{u"x", u"y"}));
+}
+
+TEST_F(Win32FormTest, ComboBoxItemsFillTheEditPart) {
+    forms::ComboBox& combo = form->AddComboBox({.name = u"cmb1", .bounds = {8, 100, 200, 24}});
+    int comboChanges = 0;
+    combo.OnChange = [&] { ++comboChanges; };
+    combo.SetItems({u"Arial", u"David"});
+    EXPECT_EQ(comboChanges, 0);
+    combo.SetItemIndex(1);
+    EXPECT_EQ(combo.Text(), u"David");
+    EXPECT_EQ(combo.ItemIndex(), 1);
+    EXPECT_EQ(comboChanges, 1);
+    combo.SetItemIndex(1);
+    EXPECT_EQ(comboChanges, 1);
+    combo.Select(1, 2);
+    EXPECT_EQ(combo.SelText(), u"av");
+    combo.SetItemIndex(-1);
+    EXPECT_EQ(combo.Text(), u"");
+    EXPECT_EQ(comboChanges, 2);
+    EXPECT_LT(combo.Height(), 40);  // the closed combo box, without its list
+}
+
+TEST_F(Win32FormTest, ValueGridCellsTakeTypingAndRowsFollowTheKeys) {
+    forms::ValueGrid& grid = form->AddValueGrid({.name = u"Grid1", .bounds = {8, 100, 300, 100}});
+    grid.SetOptions({.addRows = true, .deleteRows = true});
+    grid.SetTitles(u"Key", u"Value");
+    EXPECT_EQ(grid.RowCount(), 2);
+    EXPECT_EQ(grid.InsertRow(u"a", u"1", true), 1);
+    EXPECT_EQ(grid.InsertRow(u"b", u"2", true), 2);
+    EXPECT_EQ(grid.Cell(0, 0), u"Key");
+    EXPECT_THROW(static_cast<void>(grid.Cell(2, 1)), std::out_of_range);
+    grid.SetRow(2);
+    grid.SetCol(1);
+    form->SetActiveControl(&grid);
+    const HWND window = NativeHandle(grid);
+    const ModalResult result = RunModal([&] {
+        HWND editor = ::GetWindow(window, GW_CHILD);
+        PostText(editor, u"\u05D2");  // replaces the selected "2"
+        PostKey(editor, VK_DOWN);     // past a filled last row: a new row
+        PostText(editor, u"z");
+        PostKey(editor, VK_UP);
+        PostKey(editor, VK_ESCAPE);
+    });
+    EXPECT_EQ(result, ModalResult::Cancel);
+    EXPECT_EQ(grid.RowCount(), 4);
+    EXPECT_EQ(grid.Value(2), u"\u05D2");
+    EXPECT_EQ(grid.Value(3), u"z");
+    EXPECT_EQ(grid.Row(), 2);
+    grid.DeleteRow(1);
+    grid.DeleteRow(1);
+    grid.DeleteRow(1);
+    EXPECT_EQ(grid.RowCount(), 2);
+    EXPECT_EQ(grid.Value(1), u"");
+}
+
+}  // namespace
+}  // namespace lumo::win32
