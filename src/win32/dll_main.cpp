@@ -14,6 +14,7 @@
 #include "win32/lumtext_interface.h"
 #include "win32/lumtext_object.h"
 #include "win32/message_boxes_win.h"
+#include "win32/forms/forms_win.h"
 #include "win32/own_module.h"
 #include "win32/platform/keyboard_win.h"
 #include "win32/registration.h"
@@ -24,12 +25,12 @@ namespace {
 using namespace lumo;
 
 // The module state with the services it works with: the running object table for the host,
-// real message boxes, the user's data folder, the thread's keyboard layouts; no window system yet
-// (the Win32 forms backend), so commands that need an editor window fail with an error.
+// real message boxes, the user's data folder, the thread's keyboard layouts and real windows.
 struct ServerState {
     win32::RunningObjectHostLocator hostLocator;
     win32::Win32MessageBoxes messageBoxes;
-    server::Module module{server::ModuleServices{&hostLocator, &messageBoxes, &UserDataFolder, &win32::SystemKeyboard(), nullptr}};
+    win32::Win32FormsBackend forms{messageBoxes};
+    server::Module module{server::ModuleServices{&hostLocator, &messageBoxes, &UserDataFolder, &win32::SystemKeyboard(), &forms}};
 };
 
 // Created by the first command that needs it; freed when the DLL may unload (DllCanUnloadNow
