@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/automation_error.h"
+#include "win32/excep_info.h"
 #include "win32/hresult.h"
 #include "win32/server_lifetime.h"
 #include "win32/text.h"
@@ -50,19 +51,6 @@ std::u16string FoldName(std::u16string_view name) {
 [[noreturn]] void Mismatch(std::u16string_view what) {
     throw host::AutomationError(DISP_E_TYPEMISMATCH, u"Type mismatch: " + std::u16string(what));
 }
-
-// An EXCEPINFO whose strings are freed with it.
-struct ExcepInfo {
-    EXCEPINFO info{};
-    ExcepInfo() = default;
-    ExcepInfo(const ExcepInfo&) = delete;
-    ExcepInfo& operator=(const ExcepInfo&) = delete;
-    ~ExcepInfo() {
-        ::SysFreeString(info.bstrSource);
-        ::SysFreeString(info.bstrDescription);
-        ::SysFreeString(info.bstrHelpFile);
-    }
-};
 
 // The argument array of one Invoke, cleared afterwards (references are not followed).
 class ArgVector {

@@ -10,6 +10,7 @@
 #include "simhost/win/borrowed_data_folder.h"
 #include "simhost/win/message_box_user.h"
 #include "simhost/win/simhost_class.h"
+#include "win32/excep_info.h"
 #include "win32/com_ptr.h"
 #include "win32/dispatch_adapters.h"
 #include "win32/hresult.h"
@@ -23,19 +24,7 @@ namespace {
 
 using win32::ComPtr;
 
-// An EXCEPINFO whose strings are freed with it.
-struct ExcepInfo {
-    EXCEPINFO info{};
-    ExcepInfo() = default;
-    ExcepInfo(const ExcepInfo&) = delete;
-    ExcepInfo& operator=(const ExcepInfo&) = delete;
-    ~ExcepInfo() {
-        ::SysFreeString(info.bstrSource);
-        ::SysFreeString(info.bstrDescription);
-        ::SysFreeString(info.bstrHelpFile);
-    }
-};
-
+using win32::ExcepInfo;
 // The arguments of one Invoke, last argument first, cleared afterwards.
 class ArgArray {
 public:
