@@ -71,7 +71,7 @@ public:
     std::u16string hint_;
 
 protected:
-    // Makes the control's window as a child of the spec's parent (or the form).
+    // Makes the control's window as a child of the parent its ControlSpec names (or the form).
     void CreateChild(const wchar_t* windowClass, DWORD style, DWORD exStyle, const forms::ControlSpec& spec,
                      std::u16string_view text = {});
     void ApplyFont();
