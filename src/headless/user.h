@@ -25,6 +25,7 @@
 
 #include "forms/event_dispatch.h"
 #include "forms/form.h"
+#include "forms/key_names.h"
 #include "forms/keys.h"
 #include "forms/message_box.h"
 
@@ -100,20 +101,9 @@ private:
     std::deque<Action> actions_;
 };
 
-// A key and the modifiers that type a character.
-struct KeyStroke {
-    forms::KeyCode key = 0;
-    forms::ShiftState shift;
-};
-
-// The keys that type a character: Latin letters, digits and punctuation as on a US keyboard,
-// Hebrew letters as on the standard Hebrew layout (ש on A, ת on the comma key ...), anything
-// else as a character without a key of its own (VK_PACKET).
-KeyStroke KeyForChar(char16_t ch);
-
-// Key names for scripts: "Enter" (or "Return"), "Esc", "Tab", "Backspace", "Delete", "Insert",
-// "Home", "End", "Left", "Right", "Up", "Down", "PageUp", "PageDown", "Space", "Shift", "Ctrl",
-// "Alt", "F1".."F12", and a single letter or digit. Case does not matter.
-std::optional<forms::KeyCode> KeyByName(std::string_view name);
+// The keyboard's map of characters and key names, for the scripts that play the user.
+using forms::KeyByName;
+using forms::KeyForChar;
+using forms::KeyStroke;
 
 }  // namespace lumo::headless

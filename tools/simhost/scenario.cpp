@@ -387,7 +387,7 @@ Json RunScenario(const Scenario& scenario, const TargetFactory& makeTarget) {
     Json calls = Json::array();
     {
         const auto target = makeTarget(TargetSetup{scenario.hostRunning ? host.Application() : nullptr,
-                                                   scenario.messageBoxAnswers, data.path()});
+                                                   scenario.messageBoxAnswers, data.path(), {}});
         for (const auto& step : scenario.script) {
             if (step.kind == ScriptStep::Kind::SetVariable) {
                 host.drawing().variables[step.variable] = step.value;

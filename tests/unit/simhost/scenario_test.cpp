@@ -152,7 +152,7 @@ TEST(ModuleTarget, CallsTheModuleAsTheAutomationObjectWould) {
     SimHost sim;
     sim.InjectFault(Fault{u"ActiveDocument", u"", 1, host::hr::kFail, u"No document is open"});
     const TempFolder data;
-    const auto target = MakeModuleTarget(TargetSetup{sim.Application(), {}, data.path()});
+    const auto target = MakeModuleTarget(TargetSetup{sim.Application(), {}, data.path(), {}});
 
     const CallResult failed = target->Call(u"edit", {});
     EXPECT_EQ(failed.code, host::hr::kFail);
