@@ -69,6 +69,9 @@ public:
     // of the definition file (creating the data folder when missing). Throws IniFileError,
     // naming the file, when the file cannot be written; the font list is updated regardless.
     void changefnt(std::u16string_view fname, fntType ft);
+    // How many times changefnt has written the definition file; read by those who watch the
+    // add-in from outside (the scenario runner), never by the add-in itself.
+    int fileWrites = 0;
     // END font definitions
 };
 

@@ -114,6 +114,7 @@ void TfrmFonts::changefnt(std::u16string_view fname, fntType ft) {
     entries.reserve(fontmaps.rows().size());
     for (const auto& r : fontmaps.rows()) entries.push_back(IniEntry{Narrow(r.name), Narrow(r.type)});
     fontfile.WriteSection(kFontsSection, entries);
+    ++fileWrites;
 }
 
 }  // namespace lumo

@@ -1,7 +1,8 @@
 #pragma once
-// Message boxes for tests: every request is recorded, answers come from a script (OK, or the
-// first button, when the script has run out). A responder, when set, is asked first: the
-// headless forms backend uses it to take answers from its scripted user.
+// Message boxes for tests: every request is recorded with the answer it got. Answers come from
+// a script; when it has run out a box gets OK, or Yes when it has Yes and No. A responder, when
+// set, is asked first: the headless forms backend uses it to take answers from its scripted
+// user.
 
 #include <deque>
 #include <functional>
@@ -20,11 +21,14 @@ public:
 
     void Answer(forms::MsgResult result) { answers_.push_back(result); }
     const std::vector<forms::MessageRequest>& shown() const { return shown_; }
+    // The answer of each box shown, in the order of shown().
+    const std::vector<forms::MsgResult>& answersGiven() const { return given_; }
     void SetResponder(Responder responder) { responder_ = std::move(responder); }
 
 private:
     std::deque<forms::MsgResult> answers_;
     std::vector<forms::MessageRequest> shown_;
+    std::vector<forms::MsgResult> given_;
     Responder responder_;
 };
 

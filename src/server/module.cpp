@@ -6,6 +6,7 @@
 
 #include "codec/utf8.h"
 #include "editors/uedit.h"
+#include "forms/event_dispatch.h"
 
 namespace lumo::server {
 
@@ -42,14 +43,17 @@ bool Module::ConnectHost() {
     return true;
 }
 
-// The automation boundary of a command: nothing escapes it. A host call that failed keeps its
-// HRESULT; anything else is E_UNEXPECTED.
+// The automation boundary of a command: nothing escapes it but a test backend's pass-through
+// error (a scripted user at fault), which the window framework lets through for the same
+// reason. A host call that failed keeps its HRESULT; anything else is E_UNEXPECTED.
 template <typename Body>
 CommandResult Module::RunCommand(Body&& body) {
     try {
         if (!ConnectHost()) return {};
         body();
         return {};
+    } catch (const forms::PassThroughError&) {
+        throw;
     } catch (const host::AutomationError& e) {
         return {e.code() < 0 ? e.code() : host::hr::kFail, e.message()};
     } catch (const std::exception& e) {
@@ -159,8 +163,10 @@ CommandResult Module::Newtext(std::u16string_view ent) {
         editor.ChangeEd();
         if (editor.ShowModal() == forms::ModalResult::Cancel) {
             // The current line (the text of `ent`, or the last copy made by Next Line) is emptied;
-            // the lines above it keep their text.
-            editor.CurrentEntity().TextString(std::u16string());
+            // the lines above it keep their text. Updated, so the drawing stops showing what was typed.
+            const host::IAcadText& current = editor.CurrentEntity();
+            current.TextString(std::u16string());
+            current.Update();
         }
         RecordChangedFontType();
     });
@@ -179,9 +185,11 @@ void Module::EditLine(bool isAttr) {
         // Cancel undoes only the line being edited. Without Next Line that is the picked entity,
         // which gets its stored string back exactly. After Next Line the lines above are
         // complete and the current line is a copy the editor made: it is emptied, as Newtext's
-        // Cancel empties its line, rather than given the original text again.
+        // Cancel empties its line, rather than given the original text again. Updated, so the
+        // drawing shows the restored text rather than the edits.
         const host::IAcadText& current = editor.CurrentEntity();
         current.TextString(editor.NextLineDone() ? std::u16string() : editor.oldstr);
+        current.Update();
     }
     RecordChangedFontType();
     hostDoc.reset();

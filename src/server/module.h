@@ -79,7 +79,8 @@ public:
     bool ConnectHost();
 
     // The four commands, each behind the error boundary: S_OK when the command ends normally,
-    // is abandoned, or cannot attach; an escaping error becomes its HRESULT and message.
+    // is abandoned, or cannot attach; an escaping error becomes its HRESULT and message. Only a
+    // forms::PassThroughError (a headless test script at fault) goes on to the caller.
     CommandResult Newtext(std::u16string_view ent);
     CommandResult Edit();
     CommandResult Mtext();

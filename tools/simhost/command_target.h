@@ -91,6 +91,16 @@ public:
     // How many times the font definitions holder has been created, for targets that can see
     // the module's state; nullopt where that cannot be observed (the DLL over COM).
     virtual std::optional<int> HolderCreations() const { return std::nullopt; }
+
+    // How many times the add-in has written its font definition file (changefnt), where that
+    // can be seen; nullopt where it cannot.
+    virtual std::optional<int> FontFileWrites() const { return std::nullopt; }
+
+    // Faults of the scenario that the target found while playing the user in the editor
+    // windows (a window left open with no action to take, a control that does not exist, actions
+    // no window took), asked for once after the script has run. A target never waits for an
+    // action the scenario does not give.
+    virtual std::vector<std::string> ScriptErrors() const { return {}; }
 };
 
 using TargetFactory = std::function<std::unique_ptr<CommandTarget>(const TargetSetup&)>;

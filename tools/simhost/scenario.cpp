@@ -4,9 +4,11 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <utility>
 
 #include "codec/cp1255.h"
 #include "codec/utf8.h"
+#include "forms/key_names.h"
 #include "simhost/drawing_json.h"
 
 namespace lumo::simhost {
@@ -166,6 +168,80 @@ ScriptStep StepFromJson(const Json& j, std::string_view where, Drawing& drawing)
         for (std::size_t i = 0; i < j["args"].size(); ++i) step.args.push_back(ArgFromJson(j["args"][i], Child(at, i), drawing));
     }
     return step;
+}
+
+// One action of the user in an editor window: exactly one action key, with the options that
+// go with it ("into" with type and press; shift, ctrl and alt with press).
+EditorAction EditorActionFromJson(const Json& j, std::string_view where) {
+    using Kind = EditorAction::Kind;
+    CheckKeys(j, where, {"type", "press", "click", "clickUp", "clickDown", "closeBox", "wait", "screenshot", "into", "shift", "ctrl", "alt"});
+    struct Named {
+        const char* key;
+        Kind kind;
+    };
+    static constexpr Named kKinds[] = {{"type", Kind::Type},           {"press", Kind::Press},         {"click", Kind::Click},
+                                       {"clickUp", Kind::ClickUp},     {"clickDown", Kind::ClickDown}, {"closeBox", Kind::CloseBox},
+                                       {"wait", Kind::Wait},           {"screenshot", Kind::Screenshot}};
+    const Named* named = nullptr;
+    int kinds = 0;
+    for (const auto& k : kKinds) {
+        if (!j.contains(k.key)) continue;
+        ++kinds;
+        named = &k;
+    }
+    if (kinds != 1) Fail(where, "an action has exactly one of type, press, click, clickUp, clickDown, closeBox, wait, screenshot");
+    EditorAction a;
+    a.kind = named->kind;
+    const Json& value = j[named->key];
+    const auto at = Child(where, named->key);
+    if (j.contains("into")) {
+        if (a.kind != Kind::Type && a.kind != Kind::Press) Fail(Child(where, "into"), "\"into\" goes with type or press");
+        a.control = GetText(j["into"], Child(where, "into"));
+        if (a.control.empty()) Fail(Child(where, "into"), "a control name is expected");
+    }
+    for (auto [modifier, held] : {std::pair<const char*, bool*>{"shift", &a.shift}, {"ctrl", &a.ctrl}, {"alt", &a.alt}}) {
+        if (!j.contains(modifier)) continue;
+        if (a.kind != Kind::Press) Fail(Child(where, modifier), std::string("\"") + modifier + "\" goes with press");
+        *held = GetBool(j[modifier], Child(where, modifier));
+    }
+    switch (a.kind) {
+        case Kind::Type:
+            a.text = GetText(value, at);
+            if (a.text.empty()) Fail(at, "the text to type is empty");
+            for (const char16_t c : a.text) {
+                if (c < 0x20) Fail(at, "control characters are keys: use press (\"Enter\", \"Tab\" ...)");
+            }
+            break;
+        case Kind::Press:
+            a.key = GetString(value, at);
+            if (!forms::KeyByName(a.key)) Fail(at, "no key is named \"" + a.key + "\"");
+            break;
+        case Kind::Click:
+        case Kind::ClickUp:
+        case Kind::ClickDown:
+            a.control = GetText(value, at);
+            if (a.control.empty()) Fail(at, "a control name is expected");
+            break;
+        case Kind::CloseBox:
+            if (!GetBool(value, at)) Fail(at, "only true is meaningful");
+            break;
+        case Kind::Wait: {
+            const auto ms = GetInteger(value, at);
+            if (ms < 0 || ms > 3600000) Fail(at, "milliseconds from 0 to 3600000 are expected");
+            a.milliseconds = static_cast<int>(ms);
+            break;
+        }
+        case Kind::Screenshot: {
+            const std::string name = GetString(value, at);
+            const bool fit = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+                return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+            });
+            if (!fit) Fail(at, "a picture's name is made of letters, digits, '_' and '-'");
+            a.text = GetText(value, at);
+            break;
+        }
+    }
+    return a;
 }
 
 std::string HebFontsFromJson(const Json& j, std::string_view where) {
@@ -346,8 +422,9 @@ Scenario ParseScenario(const Json& j, const std::filesystem::path& baseFolder) {
             s.messageBoxAnswers.push_back(MsgResultFromJson(v[i], Child(Child(where, "messageBoxes"), i)));
         }
     }
-    if (j.contains("editor") && !list("editor").empty()) {
-        Fail(Child(where, "editor"), "actions in the editor windows are not supported yet; leave the list empty");
+    if (j.contains("editor")) {
+        const auto& v = list("editor");
+        for (std::size_t i = 0; i < v.size(); ++i) s.editorActions.push_back(EditorActionFromJson(v[i], Child(Child(where, "editor"), i)));
     }
     if (j.contains("faults")) {
         const auto& v = list("faults");
@@ -385,9 +462,10 @@ Json RunScenario(const Scenario& scenario, const TargetFactory& makeTarget) {
     Json result = Json::object();
     result["calls"] = nullptr;  // first in the result, filled in below
     Json calls = Json::array();
+    std::vector<std::string> targetErrors;
     {
         const auto target = makeTarget(TargetSetup{scenario.hostRunning ? host.Application() : nullptr,
-                                                   scenario.messageBoxAnswers, data.path(), {}});
+                                                   scenario.messageBoxAnswers, data.path(), scenario.editorActions});
         for (const auto& step : scenario.script) {
             if (step.kind == ScriptStep::Kind::SetVariable) {
                 host.drawing().variables[step.variable] = step.value;
@@ -404,8 +482,14 @@ Json RunScenario(const Scenario& scenario, const TargetFactory& makeTarget) {
                                 {"answer", MsgResultName(m.answer)}});
         }
         result["messages"] = std::move(messages);
+        // What the target cannot see is named, so that a comparison leaves it out.
+        Json unobserved = Json::array();
         if (const auto n = target->HolderCreations()) result["holderCreations"] = *n;
-        else result["unobserved"] = Json::array({"holderCreations"});  // the target cannot see it
+        else unobserved.push_back("holderCreations");
+        if (const auto n = target->FontFileWrites()) result["fontFileWrites"] = *n;
+        else unobserved.push_back("fontFileWrites");
+        if (!unobserved.empty()) result["unobserved"] = std::move(unobserved);
+        targetErrors = target->ScriptErrors();
     }
     result["calls"] = std::move(calls);
 
@@ -430,6 +514,7 @@ Json RunScenario(const Scenario& scenario, const TargetFactory& makeTarget) {
     if (host.PendingAnswers() > 0) {
         errors.push_back(std::to_string(host.PendingAnswers()) + " user answer(s) left that no prompt asked for");
     }
+    for (auto& e : targetErrors) errors.push_back(std::move(e));
     result["scriptErrors"] = std::move(errors);
     return result;
 }

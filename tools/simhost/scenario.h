@@ -1,8 +1,8 @@
 #pragma once
-// Scenarios: a drawing, the script's calls, the user's answers at the host's prompts and in
-// message boxes, injected host faults; run against a CommandTarget on a fresh simulated host,
-// giving a result (drawing, host log, messages, call results) that can be compared with an
-// expected one. The format is described in docs/scenarios.md.
+// Scenarios: a drawing, the script's calls, the user's answers at the host's prompts, in
+// message boxes and in the editor windows, injected host faults; run against a CommandTarget
+// on a fresh simulated host, giving a result (drawing, host log, messages, call results) that
+// can be compared with an expected one. The format is described in docs/scenarios.md.
 
 #include <filesystem>
 #include <optional>
@@ -33,6 +33,7 @@ struct Scenario {
     std::optional<std::string> hebFonts;  // the font definition file's bytes (Windows-1255)
     std::vector<UserAnswer> answers;
     std::vector<forms::MsgResult> messageBoxAnswers;
+    std::vector<EditorAction> editorActions;  // the user in the editor windows, in order
     std::vector<Fault> faults;
     std::vector<ScriptStep> script;
 };
@@ -44,7 +45,8 @@ Scenario LoadScenario(const std::filesystem::path& file);
 
 // Runs the scenario on a fresh simulated host with a fresh data folder and returns the result
 // JSON: calls, messages, log, commandLine, commands, redraws, updates, drawing, hebFonts,
-// holderCreations (where the target sees it; else "unobserved" names it) and scriptErrors.
+// holderCreations and fontFileWrites (where the target sees them; else "unobserved" names
+// them) and scriptErrors (the host's and the target's).
 Json RunScenario(const Scenario& scenario, const TargetFactory& makeTarget);
 
 // Compares the sections the expected result names (a section it leaves out is not compared,

@@ -22,7 +22,23 @@ TEST(ScenarioFormat, RefusesWhatItDoesNotKnow) {
         {R"({"user": [{"pik": "t1"}]})", "scenario.user[0]: unknown key \"pik\""},
         {R"({"user": [{"pick": "t1", "escape": true}]})", "scenario.user[0]: an answer has exactly one of"},
         {R"({"user": [{"point": [1, 2], "at": [1, 2]}]})", "scenario.user[0].at: \"at\" goes with pick or pickNothing"},
-        {R"({"editor": [{"type": "abc"}]})", "scenario.editor: actions in the editor windows are not supported yet"},
+        {R"({"editor": {"type": "abc"}})", "scenario.editor: an array is expected"},
+        {R"({"editor": ["btnOk"]})", "scenario.editor[0]: an object is expected"},
+        {R"({"editor": [{"klick": "btnOk"}]})", "scenario.editor[0]: unknown key \"klick\""},
+        {R"({"editor": [{"into": "Edit1"}]})", "scenario.editor[0]: an action has exactly one of"},
+        {R"({"editor": [{"type": "a", "click": "btnOk"}]})", "scenario.editor[0]: an action has exactly one of"},
+        {R"({"editor": [{"click": "btnOk", "into": "Edit1"}]})", "scenario.editor[0].into: \"into\" goes with type or press"},
+        {R"({"editor": [{"type": "a", "shift": true}]})", "scenario.editor[0].shift: \"shift\" goes with press"},
+        {R"({"editor": [{"press": "Enter", "ctrl": 1}]})", "scenario.editor[0].ctrl: true or false is expected"},
+        {R"({"editor": [{"press": "Entr"}]})", "scenario.editor[0].press: no key is named \"Entr\""},
+        {R"({"editor": [{"type": ""}]})", "scenario.editor[0].type: the text to type is empty"},
+        {R"({"editor": [{"type": "a\rb"}]})", "scenario.editor[0].type: control characters are keys"},
+        {R"({"editor": [{"click": ""}]})", "scenario.editor[0].click: a control name is expected"},
+        {R"({"editor": [{"closeBox": false}]})", "scenario.editor[0].closeBox: only true is meaningful"},
+        {R"({"editor": [{"wait": -1}]})", "scenario.editor[0].wait: milliseconds from 0"},
+        {R"({"editor": [{"wait": 0.5}]})", "scenario.editor[0].wait: an integer is expected"},
+        {R"({"editor": [{"screenshot": "a b"}]})", "scenario.editor[0].screenshot: a picture's name is made of"},
+        {R"({"editor": [{"wait": 1}, {"clickUp": 7}]})", "scenario.editor[1].clickUp: a string is expected"},
         {R"({"messageBoxes": ["maybe"]})", "scenario.messageBoxes[0]: a message box answer is one of"},
         {R"({"faults": [{"member": "Copy", "hresult": "0x00000001"}]})", "scenario.faults[0].hresult: a fault needs a failure HRESULT"},
         {R"({"script": [{"call": "Newtext", "args": [{"handleOf": "t9"}]}]})", "scenario.script[0].args[0].handleOf: the drawing has no entity named \"t9\""},
@@ -170,6 +186,17 @@ TEST(ModuleTarget, CallsTheModuleAsTheAutomationObjectWould) {
     EXPECT_EQ(unknown.code, host::hr::kUnknownName);
     EXPECT_TRUE(unknown.source.empty());
     EXPECT_TRUE(target->MessagesShown().empty());
+}
+
+TEST(ModuleTarget, RecordsEachBoxWithTheAnswerItGot) {
+    // Scripted answers first, then OK for the box that finds none left.
+    const Json result = RunScenario(Parse(R"({"hostRunning": false, "messageBoxes": ["cancel"],
+                                             "script": [{"call": "Edit"}, {"call": "Newtext", "args": ["2A"]}]})"),
+                                    MakeModuleTarget);
+    ASSERT_EQ(result["messages"].size(), 2u);
+    EXPECT_EQ(result["messages"][0]["answer"], "cancel");
+    EXPECT_EQ(result["messages"][1]["answer"], "ok");
+    EXPECT_EQ(result["messages"][1]["text"], "Can't get BricsCAD oleobj");
 }
 
 }  // namespace
