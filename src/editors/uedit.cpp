@@ -33,6 +33,10 @@ TfrmLtedit::TfrmLtedit(forms::Backend& backend, UeditUnit& unit, TfrmFonts& frmF
     tb2->SetCaption(u"\u00B1");
     tb3->SetCaption(u"\u00AD");
     tb4->SetCaption(u"\u00AF");
+    tb1->SetImageIndex(forms::picture::Degree);
+    tb2->SetImageIndex(forms::picture::PlusMinus);
+    tb3->SetImageIndex(forms::picture::SoftHyphen);
+    tb4->SetImageIndex(forms::picture::Macron);
     edt1 = &f.AddEdit({.name = u"edt1", .parent = ToolBar1, .bounds = {115, 2, 200, 22}});
     edt1->SetReadOnly(true);
     edt1->SetHint(u"Font Type");

@@ -46,8 +46,8 @@ struct UeditUnit {
 };
 
 // Pictures of btnLang.
-inline constexpr int kPictureHebrew = 0;
-inline constexpr int kPictureEnglish = 1;
+inline constexpr int kPictureHebrew = forms::picture::Hebrew;
+inline constexpr int kPictureEnglish = forms::picture::English;
 
 // The texts the window shows.
 inline constexpr std::u16string_view kLteditDesignCaption = u"Solvane Line Text Editor";

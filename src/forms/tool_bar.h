@@ -23,6 +23,17 @@ protected:
 
 enum class ToolButtonStyle : std::uint8_t { Button, Check, Separator };
 
+// The pictures every tool bar has, by image index (a backend draws them in this order).
+namespace picture {
+inline constexpr int Hebrew = 0;      // "He"
+inline constexpr int English = 1;     // "En"
+inline constexpr int Degree = 2;      // U+00B0
+inline constexpr int PlusMinus = 3;   // U+00B1
+inline constexpr int Diameter = 4;    // U+00F8
+inline constexpr int SoftHyphen = 5;  // U+00AD, drawn as a hyphen
+inline constexpr int Macron = 6;      // U+00AF
+}  // namespace picture
+
 class ToolButton : public Control {
 public:
     virtual std::u16string Caption() const = 0;
