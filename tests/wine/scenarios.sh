@@ -2,16 +2,21 @@
 # Every scenario of tests/scenarios through the real DLL under Wine. In the test prefix lumo.dll
 # is registered machine-wide (regsvr32) and so is simhost.exe as "BricscadApp.AcadApplication";
 # simhost.exe then runs each NAME.json with the DLL in its own process, as the CAD program does,
-# and compares the result with NAME.expected.json; some run once more under Wine's file trace to
-# count the add-in's reads of its font definition file (see FONT_FILE_READS). Finally both
-# registrations are removed and their keys checked gone. The add-in's message boxes need a
-# display: run under xvfb-run.
+# drives the add-in's editor windows with the scenario's editor actions, and compares the result
+# with NAME.expected.json; some run once more under Wine's file trace to count the add-in's reads
+# and writes of its font definition file (see FONT_FILE_READS, FONT_FILE_WRITES). Finally both
+# registrations are removed and their keys checked gone. The add-in's windows need a display:
+# run under xvfb-run.
 #
-# usage: scenarios.sh PATH-TO-lumo.dll PATH-TO-simhost.exe SCENARIO-FOLDER
+# The editors' pictures (Screenshot actions) go to PICTURE-FOLDER, emptied first, as PNG files
+# (ImageMagick's convert; BMP files where it is missing) for people to look at.
+#
+# usage: scenarios.sh PATH-TO-lumo.dll PATH-TO-simhost.exe SCENARIO-FOLDER [PICTURE-FOLDER]
 set -uo pipefail
 DLL=${1:?usage: scenarios.sh lumo.dll simhost.exe SCENARIO-FOLDER}
 SIMHOST=${2:?usage: scenarios.sh lumo.dll simhost.exe SCENARIO-FOLDER}
 FOLDER=${3:?usage: scenarios.sh lumo.dll simhost.exe SCENARIO-FOLDER}
+PICTURES=${4:-}
 LUMO_CLSID='{22D17661-B73D-4773-A756-675DD5530B7A}'
 HOST_CLSID='{6C1862B5-1F74-43C5-8B1C-28EE52903247}'
 SECONDS_PER_SCENARIO=120
@@ -57,6 +62,17 @@ trap finish EXIT
 unregister_both
 timeout 60 wine reg add "$X11_APP_KEY" /v Managed /d N /f >/dev/null 2>&1 || echo "note: could not leave simhost.exe's windows unmanaged; each message box costs 2 s more"
 
+# Wine's Tahoma, the face of the windows' text, has no Hebrew letters: Hebrew is drawn from
+# DejaVu Sans (fonts-dejavu-core) linked to it, as Windows links its fonts.
+timeout 60 wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v Tahoma /t REG_MULTI_SZ \
+  /d 'DejaVuSans.ttf,DejaVu Sans' /f >/dev/null 2>&1 || echo "note: could not link Hebrew glyphs to Tahoma; pictures show boxes"
+
+pictures_option=()
+if [[ -n $PICTURES ]]; then
+  rm -rf "$PICTURES" && mkdir -p "$PICTURES"
+  pictures_option=(--screenshots "$(winepath -w "$PICTURES")")
+fi
+
 timeout 60 wine regsvr32 /s "$dll_w"
 status=$?
 [[ $status -eq 0 ]] || fail "regsvr32 lumo.dll exited $status"
@@ -83,13 +99,17 @@ for scenario in "$FOLDER"/*.json; do
     continue
   fi
   ran=$((ran + 1))
-  out=$(timeout -k 10 "$SECONDS_PER_SCENARIO" wine "$SIMHOST" --scenario "$(winepath -w "$scenario")" --expect "$(winepath -w "$expected")" 2>&1)
+  started=$(date +%s%N)
+  out=$(timeout -k 10 "$SECONDS_PER_SCENARIO" wine "$SIMHOST" --scenario "$(winepath -w "$scenario")" --expect "$(winepath -w "$expected")" \
+    "${pictures_option[@]}" 2>&1)
   status=$?
+  took=$(( ($(date +%s%N) - started) / 1000000 ))
   case $status in
-    0) echo "ok    $name$(grep -o ' (not observable.*' <<<"$out" | tr -d '\r')" ;;
+    0) echo "ok    $name (${took} ms)$(grep -o ' (not observable.*' <<<"$out" | tr -d '\r')" ;;
     1) fail "$name: the result differs"; echo "$out" | indent ;;
     3) fail "$name: a call of the add-in did not return"; echo "$out" | indent ;;
     124 | 137) fail "$name: no result within $SECONDS_PER_SCENARIO s (ended by force)"; echo "$out" | indent ;;
+    2) fail "$name: the scenario is at fault or cannot run"; echo "$out" | indent ;;
     *) fail "$name: simhost.exe exited $status"; echo "$out" | indent ;;
   esac
 done
@@ -97,25 +117,53 @@ done
 
 # What the DLL keeps between calls cannot be seen from outside it (a result lists
 # holderCreations as unobserved). What Wine does show: how often the add-in opens the font
-# definition file for reading, which it does when it makes its font definitions holder. simhost
-# only ever writes in the user's data folder, so each read there is the add-in's. Scenarios
-# listed here run once more with Wine's file trace: NAME=READS over the whole run.
+# definition file for reading, which it does when it makes its font definitions holder, and how
+# often it writes the file: the new text goes to a temporary file next to it (HebFonts.txt.tmp…),
+# which then replaces HebFonts.txt in one rename (MoveFileExW, traced as MoveFileWithProgressW).
+# simhost only ever writes in the user's data folder, so each read or rename there is the
+# add-in's. Scenarios listed here run once more with Wine's file trace: NAME=COUNT over the run.
 declare -A FONT_FILE_READS=([attach_twice]=1)
-for name in "${!FONT_FILE_READS[@]}"; do
-  scenario="$FOLDER/$name.json"
-  [[ -f $scenario ]] || { fail "$name: listed for its font file reads, but there is no $name.json"; continue; }
+declare -A FONT_FILE_WRITES=([font_type_stepping]=1)
+font_file='[^"]*\\\\Keltor\\\\Lumo\\\\HebFonts\.txt'
+read_pattern="trace:file:CreateFileW L\"$font_file\" GENERIC_READ"
+write_pattern="trace:file:MoveFileWithProgressW \\(L\"$font_file\\.tmp[^\"]*\",L\"$font_file\""
+traced() {  # NAME: the file trace of the scenario's run on standard output, or fails and returns 1
+  local scenario="$FOLDER/$1.json" trace status
+  [[ -f $scenario ]] || { fail "$1: listed for a count of its font file use, but there is no $1.json"; return 1; }
   trace=$(WINEDEBUG=+file timeout -k 10 "$SECONDS_PER_SCENARIO" wine "$SIMHOST" --scenario "$(winepath -w "$scenario")" 2>&1 >/dev/null)
   status=$?
-  reads=$(grep -c -E 'trace:file:CreateFileW L"[^"]*\\\\Keltor\\\\Lumo\\\\HebFonts\.txt" GENERIC_READ' <<<"$trace")
   if [[ $status -ne 0 ]]; then
-    fail "$name (traced): simhost.exe exited $status"
+    fail "$1 (traced): simhost.exe exited $status"
     grep -v ':trace:' <<<"$trace" | indent
-  elif [[ $reads -ne ${FONT_FILE_READS[$name]} ]]; then
-    fail "$name: the add-in read the font definition file $reads time(s), expected ${FONT_FILE_READS[$name]}"
-  else
-    echo "ok    $name: the add-in read the font definition file $reads time(s)"
+    return 1
   fi
-done
+  printf '%s\n' "$trace"
+}
+count_in_trace() {  # WHAT PATTERN EXPECTED NAME
+  local trace count
+  trace=$(traced "$4") || return
+  count=$(grep -c -E "$2" <<<"$trace")
+  if [[ $count -ne $3 ]]; then
+    fail "$4: the add-in $1 the font definition file $count time(s), expected $3"
+  else
+    echo "ok    $4: the add-in $1 the font definition file $count time(s)"
+  fi
+}
+for name in "${!FONT_FILE_READS[@]}"; do count_in_trace read "$read_pattern" "${FONT_FILE_READS[$name]}" "$name"; done
+for name in "${!FONT_FILE_WRITES[@]}"; do count_in_trace wrote "$write_pattern" "${FONT_FILE_WRITES[$name]}" "$name"; done
+
+if [[ -n $PICTURES ]]; then
+  # As PNG files, the form test artifacts are kept in.
+  if command -v convert >/dev/null; then
+    for picture in "$PICTURES"/*.bmp; do
+      [[ -f $picture ]] || continue
+      if convert "$picture" "${picture%.bmp}.png" 2>/dev/null; then rm -f "$picture"; else echo "note: could not convert $picture"; fi
+    done
+  else
+    echo "note: ImageMagick's convert is missing; the pictures stay BMP files"
+  fi
+  echo "pictures of the editors: $PICTURES ($(find "$PICTURES" -maxdepth 1 -type f | wc -l) file(s))"
+fi
 
 out=$(timeout 60 wine "$SIMHOST" --unregister 2>&1)
 status=$?

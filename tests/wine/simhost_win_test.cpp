@@ -1,6 +1,8 @@
 // The Windows pieces of simhost.exe that the scenarios under Wine do not reach in every branch:
-// the user answering message boxes of every kind, calls by name and their error information,
-// the loan of the user's data folder, and the registration's care for a real CAD program.
+// the user answering message boxes of every kind, the user in a real form's window (keys as
+// typed, clicks, and the script's faults, which the scenarios must not have), calls by name and
+// their error information, the loan of the user's data folder, and the registration's care for a
+// real CAD program.
 // The message boxes need a display (the Windows tests run under xvfb-run). A box with neither
 // icon nor a second button is the no_host scenario's.
 
@@ -11,14 +13,22 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
+
+#include "forms/forms.h"
+#include "codec/utf8.h"
+#include "forms/key_names.h"
 
 #include "simhost/scenario.h"
 #include "simhost/win/borrowed_data_folder.h"
 #include "simhost/win/com_target.h"
+#include "simhost/win/editor_user.h"
 #include "simhost/win/host_registration.h"
 #include "simhost/win/message_box_user.h"
 #include "simhost/win/simhost_class.h"
 #include "win32/dispatch_adapters.h"
+#include "win32/forms/forms_win.h"
 #include "win32/registration.h"
 #include "win32/unique_any.h"
 #include "win32_test_support.h"
@@ -68,6 +78,126 @@ TEST(MessageBoxUser, AnswersEveryKindOfBoxAsScriptedAndSeesWhatItShows) {
         EXPECT_EQ(shown[i].request.icon, expected[i].icon);
         EXPECT_EQ(shown[i].answer, expected[i].answer);
     }
+}
+
+// ---- The user in the editor windows ----
+
+using Kind = EditorAction::Kind;
+
+EditorAction Act(Kind kind, std::u16string control = {}, std::u16string text = {}, std::string key = {}) {
+    EditorAction a;
+    a.kind = kind;
+    a.control = std::move(control);
+    a.text = std::move(text);
+    a.key = std::move(key);
+    return a;
+}
+
+// A form made as the line editor is: a right-to-left edit line, a tool bar holding a tool button
+// and a spin button, OK and Cancel. The test thread runs it modally while the user's thread
+// takes the actions.
+class EditorUserTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form = backend.CreateForm({.name = u"frmLtedit", .caption = u"Line editor", .position = {40, 40}, .clientSize = {420, 110}});
+        auto& bar = form->AddToolBar({.name = u"ToolBar1", .bounds = {0, 0, 420, 29}, .align = forms::Align::Top});
+        auto& tb1 = form->AddToolButton({.name = u"tb1", .parent = &bar, .bounds = {0, 2, 23, 22}});
+        tb1.SetCaption(u"\u00B0");
+        auto& btn1 = form->AddSpinButton({.name = u"btn1", .parent = &bar, .bounds = {40, 2, 28, 22}});
+        edit = &form->AddEdit({.name = u"Edit1", .bounds = {8, 34, 400, 27}});
+        edit->SetRightToLeft(true);
+        auto& ok = form->AddButton({.name = u"btnOk", .bounds = {8, 70, 80, 26}});
+        ok.SetCaption(u"OK");
+        ok.SetDefault(true);
+        ok.SetModalResult(forms::ModalResult::Ok);
+        auto& cancel = form->AddButton({.name = u"btnCansel", .bounds = {96, 70, 80, 26}});
+        cancel.SetCaption(u"Cancel");
+        cancel.SetCancel(true);
+        cancel.SetModalResult(forms::ModalResult::Cancel);
+        tb1.OnClick = [this] { events.push_back("tb1"); };
+        btn1.OnUpClick = [this] { events.push_back("up"); };
+        btn1.OnDownClick = [this] { events.push_back("down"); };
+        edit->OnKeyDown = [this](forms::KeyCode& key, forms::ShiftState) { keys.push_back(key); };
+        form->Loaded();
+    }
+
+    // Shows the form until the actions close it (60 s at most: the user's call limit).
+    forms::ModalResult Run(std::vector<EditorAction> actions, const fs::path& pictures = {}) {
+        editors = std::make_unique<EditorUser>(::GetCurrentThreadId(), std::move(actions), pictures);
+        MessageBoxUser user(::GetCurrentThreadId(), {}, editors.get());
+        user.CallStarted(u"ShowModal");
+        const forms::ModalResult result = form->ShowModal();
+        user.CallEnded();
+        return result;
+    }
+
+    win32::Win32FormsBackend backend;
+    std::unique_ptr<forms::Form> form;
+    forms::Edit* edit = nullptr;
+    std::vector<std::string> events;
+    std::vector<forms::KeyCode> keys;
+    std::unique_ptr<EditorUser> editors;
+};
+
+TEST_F(EditorUserTest, TypesKeyByKeyAndClicksAsAPersonDoes) {
+    const fs::path pictures = fs::temp_directory_path() / "simhost_editor_pictures";
+    fs::remove_all(pictures);
+    fs::create_directories(pictures);
+    const auto result = Run({Act(Kind::Type, u"Edit1", u"\u05E9\u05DCa"), Act(Kind::Press, {}, {}, "Backspace"),
+                             Act(Kind::ClickDown, u"btn1"), Act(Kind::ClickUp, u"btn1"), Act(Kind::Click, u"tb1"),
+                             Act(Kind::Type, {}, u"B"), Act(Kind::Screenshot, {}, u"typed"), Act(Kind::Click, u"btnOk")},
+                            pictures);
+    EXPECT_EQ(result, forms::ModalResult::Ok);
+    EXPECT_TRUE(editors->ScriptErrors().empty()) << ::testing::PrintToString(editors->ScriptErrors());
+    // Each character once: the window makes none of its own from the posted key-downs.
+    EXPECT_TRUE(edit->Text() == u"\u05E9\u05DCB") << Utf16ToUtf8(edit->Text());
+    // The spin button on the tool bar reaches the form, in the order clicked.
+    EXPECT_EQ(events, (std::vector<std::string>{"down", "up", "tb1"}));
+    // The keys of the Hebrew layout for Hebrew letters (shin on A, lamed on K).
+    const std::vector<forms::KeyCode> typed = {forms::KeyForChar(u'\u05E9').key, forms::KeyForChar(u'\u05DC').key, 'A',
+                                               forms::vk::Back, 'B'};
+    EXPECT_EQ(keys, typed);
+    // The picture of the window: a BMP file of the window's size (420 x 110 inside a frame).
+    std::string bytes;
+    {
+        std::ifstream picture(pictures / "typed.bmp", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(picture), std::istreambuf_iterator<char>());
+    }
+    EXPECT_GT(bytes.size(), 54u + 420u * 110u * 3u);
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
+    fs::remove_all(pictures);
+}
+
+TEST_F(EditorUserTest, AScriptAtFaultIsReportedAndTheWindowClosed) {
+    struct Case {
+        const char* what;
+        std::vector<EditorAction> actions;
+        std::string error;
+        bool closeBox = true;
+    };
+    const Case cases[] = {
+        {"no action for the window", {}, "no editor action left for it"},
+        {"the window outlives the script", {Act(Kind::Type, {}, u"x")}, "still open after the scenario's last editor action"},
+        {"an unknown name", {Act(Kind::Click, u"btnNone"), Act(Kind::Click, u"btnOk")},
+         "Click btnNone: the window has no control of that name; the other 1 editor action(s) dropped"},
+        {"a spin button clicked as a button", {Act(Kind::Click, u"btn1")}, "ClickUp or ClickDown"},
+        {"arrows of a button", {Act(Kind::ClickUp, u"btnOk")}, "no spin button"},
+        {"keys into a tool button", {Act(Kind::Type, u"tb1", u"x")}, "takes no keys"},
+        {"a close box the window lacks", {Act(Kind::CloseBox)}, "no close box", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        form->SetBorderIcons({.systemMenu = c.closeBox});
+        EXPECT_EQ(Run(c.actions), forms::ModalResult::Cancel);
+        const auto errors = editors->ScriptErrors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+    }
+}
+
+TEST(EditorUser, ActionsNoWindowTookAreReported) {
+    const EditorUser editors(::GetCurrentThreadId(), {Act(Kind::Click, u"btnOk"), Act(Kind::Type, u"Edit1", u"ab")}, fs::path());
+    EXPECT_EQ(editors.ScriptErrors(), std::vector<std::string>{"2 editor action(s) left when the script ended, the first: Click btnOk"});
 }
 
 // ---- Calls by name ----

@@ -195,7 +195,8 @@ void WinPanel::SetCaption(std::u16string_view caption) {
 namespace {
 
 constexpr int kPictureSize = 16;
-// The tool bars' pictures, by image index: drawn text, enough to tell the buttons apart.
+// The tool bars' pictures, by image index (forms::picture names the first ones): drawn text,
+// enough to tell the buttons apart.
 constexpr const wchar_t* kPictures[] = {L"He", L"En", L"\u00B0", L"\u00B1", L"\u00F8", L"-", L"\u00AF", L"_",
                                         L"\u2190", L"\u2192", L"A", L"B", L"C", L"D", L"E", L"F"};
 
@@ -224,6 +225,21 @@ HIMAGELIST MakePictures() {
     return list;
 }
 
+// The native tool bar keeps the notifications of the controls placed on it (an up-down
+// control's UDN_DELTAPOS, an edit's EN_CHANGE) to itself; they go on to the form, whose
+// controls they are, as a panel's do.
+LRESULT CALLBACK ToolBarChildren(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/, DWORD_PTR formData) {
+    const auto& form = *reinterpret_cast<const WinForm*>(formData);
+    HWND from = nullptr;
+    if (message == WM_COMMAND && lParam != 0) from = reinterpret_cast<HWND>(lParam);
+    if (message == WM_NOTIFY && lParam != 0) from = reinterpret_cast<const NMHDR*>(lParam)->hwndFrom;
+    if (from != nullptr && from != window && ::GetParent(from) == window && form.WidgetFrom(from) != nullptr) {
+        return ::SendMessageW(form.hwnd(), message, wParam, lParam);
+    }
+    if (message == WM_NCDESTROY) ::RemoveWindowSubclass(window, &ToolBarChildren, 0);
+    return ::DefSubclassProc(window, message, wParam, lParam);
+}
+
 }  // namespace
 
 WinToolBar::WinToolBar(WinForm& form, const forms::ControlSpec& spec) : WinControl(form, spec) {
@@ -233,6 +249,7 @@ WinToolBar::WinToolBar(WinForm& form, const forms::ControlSpec& spec) : WinContr
     ::SendMessageW(hwnd(), TB_SETBITMAPSIZE, 0, MAKELPARAM(kPictureSize, kPictureSize));
     images_.reset(MakePictures());
     ::SendMessageW(hwnd(), TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images_.get()));
+    ::SetWindowSubclass(hwnd(), &ToolBarChildren, 0, reinterpret_cast<DWORD_PTR>(&form));
 }
 
 int WinToolBar::Append(WinToolButton& button) {

@@ -4,14 +4,17 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 #include <utility>
 
 #include "codec/utf8.h"
 #include "win32/forms/controls_win.h"
+#include "win32/forms/forms_win.h"
 #include "win32/forms/value_grid_win.h"
 #include "win32/own_module.h"
 #include "win32/text.h"
+#include "win32/unique_any.h"
 
 namespace lumo::win32 {
 
@@ -706,7 +709,41 @@ bool WinForm::RouteControlMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
     return false;
 }
 
+// kFindControlMessage (forms_win.h): the control of that designer name, for a driver that sees
+// only the form's window. The name comes as an atom, never as a pointer of the sender's.
+LRESULT WinForm::AnswerControlQuery(WPARAM wParam, LPARAM lParam) const {
+    if (wParam == 0 || wParam > 0xFFFF) return 0;
+    std::array<wchar_t, 256> name{};
+    const UINT length = ::GlobalGetAtomNameW(static_cast<ATOM>(wParam), name.data(), static_cast<int>(name.size()));
+    if (length == 0) return 0;
+    const auto* control = dynamic_cast<const forms::Control*>(FindComponent(FromWide(std::wstring(name.data(), length))));
+    if (control == nullptr) return 0;
+    if (lParam == kFindToolButton) {
+        const auto* button = dynamic_cast<const forms::ToolButton*>(control);
+        return button != nullptr ? ToolButtonCommand(*button) + 1 : 0;
+    }
+    return reinterpret_cast<LRESULT>(NativeHandle(*control));
+}
+
+std::optional<ControlQuery> FindControlOfForm(HWND form, std::u16string_view name, UINT timeoutMs) {
+    static const UINT findControl = ::RegisterWindowMessageW(kFindControlMessage);
+    if (findControl == 0 || name.empty() || name.size() > 255) return std::nullopt;
+    const UniqueAny<ATOM, &::GlobalDeleteAtom> atom(::GlobalAddAtomW(ToWide(name).c_str()));
+    if (!atom) return std::nullopt;
+    const auto ask = [&](LPARAM what) {
+        DWORD_PTR result = 0;
+        if (::SendMessageTimeoutW(form, findControl, atom.get(), what, SMTO_ABORTIFHUNG, timeoutMs, &result) == 0) return DWORD_PTR{0};
+        return result;
+    };
+    const auto window = reinterpret_cast<HWND>(ask(kFindWindow));
+    if (window == nullptr) return std::nullopt;
+    const DWORD_PTR button = ask(kFindToolButton);
+    return ControlQuery{window, button != 0 ? static_cast<int>(button) - 1 : -1};
+}
+
 LRESULT WinForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    static const UINT findControl = ::RegisterWindowMessageW(kFindControlMessage);
+    if (message == findControl && findControl != 0) return AnswerControlQuery(wParam, lParam);
     LRESULT result = 0;
     switch (message) {
         case WM_COMMAND:

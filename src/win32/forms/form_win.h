@@ -203,6 +203,7 @@ private:
     void MoveFocus(WinWidget* from, bool forward);
     void FocusFirst();
     bool ClickIfUsable(forms::Button* button);
+    LRESULT AnswerControlQuery(WPARAM wParam, LPARAM lParam) const;
 
     forms::Backend& backend_;
     std::u16string name_;

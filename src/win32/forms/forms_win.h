@@ -13,10 +13,16 @@
 // Test drivers and the scenario runner reach real windows through NativeHandle: a "user" thread
 // can post WM_CHAR / WM_KEYDOWN to an edit line, mouse messages to a button and so on. The
 // form's message loop only runs on the thread that called ShowModal.
+//
+// A driver that holds only the form's window (the scenario runner, which sees lumo.dll's forms
+// from outside, in the same process) finds a control by its designer name with
+// FindControlOfForm (below).
 
 #include <windows.h>
 
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "forms/backend.h"
 #include "forms/control.h"
@@ -57,5 +63,23 @@ HWND NativeHandle(const forms::Control& control) noexcept;
 // The command identifier of a tool button in its tool bar (TB_GETRECT, TB_ISBUTTONCHECKED);
 // -1 for anything else.
 int ToolButtonCommand(const forms::ToolButton& button) noexcept;
+
+// The registered window message a form answers with one of its controls, by designer name:
+// wParam a global atom holding the name, lParam kFindWindow (the control's window comes back,
+// a tool button's tool bar) or kFindToolButton (a tool button's command identifier + 1); 0 when
+// the form has no such control. The form reads nothing of the sender's but the atom, so the
+// message is harmless whoever sends it.
+inline constexpr wchar_t kFindControlMessage[] = L"Lumo.FindControl";
+inline constexpr LPARAM kFindWindow = 0;
+inline constexpr LPARAM kFindToolButton = 1;
+
+struct ControlQuery {
+    HWND window = nullptr;  // the control's window (a tool button's: its tool bar)
+    int toolButton = -1;    // a tool button's command identifier (TB_GETRECT gives its place), else -1
+};
+
+// Asks the form window `form` (of any thread of this process) for its control `name`; nullopt
+// when it has none, or does not answer within `timeoutMs`.
+std::optional<ControlQuery> FindControlOfForm(HWND form, std::u16string_view name, UINT timeoutMs);
 
 }  // namespace lumo::win32

@@ -18,6 +18,7 @@
 
 #include "forms/forms.h"
 #include "win32/forms/forms_win.h"
+#include "win32/forms/window_picture_win.h"
 
 namespace lumo::win32 {
 namespace {
@@ -71,44 +72,6 @@ void PostClick(HWND window, POINT at) {
     const auto where = static_cast<LPARAM>(MAKELONG(at.x, at.y));
     ::PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, where);
     ::PostMessageW(window, WM_LBUTTONUP, 0, where);
-}
-
-// Saves what the screen shows of a window as a 24-bit BMP file (a test artifact to look at).
-void SaveWindowPicture(HWND window, const wchar_t* path) {
-    RECT r{};
-    ::GetWindowRect(window, &r);
-    const int width = r.right - r.left;
-    const int height = r.bottom - r.top;
-    HDC screen = ::GetDC(nullptr);
-    HDC memory = ::CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    void* bits = nullptr;
-    HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = ::SelectObject(memory, bitmap);
-    ::BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
-    ::GdiFlush();
-    const DWORD stride = static_cast<DWORD>((width * 3 + 3) & ~3);
-    BITMAPFILEHEADER file{};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
-    file.bfSize = file.bfOffBits + stride * static_cast<DWORD>(height);
-    HANDLE out = ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (out != INVALID_HANDLE_VALUE) {
-        DWORD written = 0;
-        ::WriteFile(out, &file, sizeof file, &written, nullptr);
-        ::WriteFile(out, &info.bmiHeader, sizeof info.bmiHeader, &written, nullptr);
-        ::WriteFile(out, bits, stride * static_cast<DWORD>(height), &written, nullptr);
-        ::CloseHandle(out);
-    }
-    ::SelectObject(memory, old);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(memory);
-    ::ReleaseDC(nullptr, screen);
 }
 
 // The window that has the keyboard focus on a thread, as a driver finds where keys go.

@@ -2,12 +2,17 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <iomanip>
 #include <string>
 
+#include "codec/cp1255.h"
 #include "codec/utf8.h"
+#include "fonts/TfrmFonts.h"
+#include "host/acad.h"
 #include "simhost/sim_host.h"
 #include "simhost/win/forwarding_dispatch.h"
 #include "simhost/win/local_server.h"
@@ -42,6 +47,49 @@ host::DispatchPtr TextOf(const host::DispatchPtr& app) {
     return host::RequireObject(doc->Call(u"HandleToObject", {host::Variant(std::u16string(u"2A"))}), u"HandleToObject");
 }
 
+// A typed line of `length` characters: Hebrew words with a dimension, as a drafter types them.
+std::u16string TypedLine(std::size_t length) {
+    const std::u16string word = Widen("\xF7\xE9\xF8 \xE1\xE8\xE5\xEF 2.40 ");
+    std::u16string line;
+    while (line.size() < length) line += word;
+    line.resize(length);
+    return line;
+}
+
+// Edit1Change `count` times on `text` with `line`, timing the conversion and the host calls apart.
+void TimeKeystrokes(std::ostream& out, const char* way, const host::DispatchPtr& text, long count) {
+    using Clock = std::chrono::steady_clock;
+    const host::IAcadText entity(text);
+    TfrmFonts fonts(std::filesystem::temp_directory_path() / "lumo-keystroke-timing-no-folder");
+    for (const std::size_t length : {std::size_t{20}, std::size_t{80}}) {
+        const std::u16string line = TypedLine(length);
+        for (const fntType type : {fntType::DosHebrew, fntType::WindowsHeb, fntType::TrueType}) {
+            fonts.cStType = type;
+            // Warm: the first calls look names up and grow the host's log.
+            for (int i = 0; i < 20; ++i) {
+                entity.TextString(fonts.EditToacadWin(line));
+                entity.Update();
+            }
+            Clock::duration conversion{}, calls{};
+            for (long i = 0; i < count; ++i) {
+                const auto t0 = Clock::now();
+                const std::u16string stored = fonts.EditToacadWin(line);
+                const auto t1 = Clock::now();
+                entity.TextString(stored);
+                entity.Update();
+                calls += Clock::now() - t1;
+                conversion += t1 - t0;
+            }
+            const auto perKey = [count](Clock::duration d) {
+                return std::chrono::duration<double, std::micro>(d).count() / static_cast<double>(count);
+            };
+            out << "  " << std::left << std::setw(18) << way << std::setw(3) << length << " chars  " << std::setw(12) << FontTypeKey(type)
+                << std::right << std::fixed << std::setprecision(2) << std::setw(9) << perKey(conversion + calls) << " us = "
+                << std::setw(7) << perKey(conversion) << " conversion + " << std::setw(9) << perKey(calls) << " host calls\n";
+        }
+    }
+}
+
 }  // namespace
 
 int RunCallTiming(long count, std::ostream& out) {
@@ -73,15 +121,21 @@ int RunCallTiming(long count, std::ostream& out) {
 
         ComPtr<IDispatch> remoteApp;
         const HRESULT hr = ::CoCreateInstance(kSimHostClsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, remoteApp.put_void());
-        if (FAILED(hr)) {
+        // The application object is held while its objects are used: the server ends when it goes.
+        host::DispatchPtr remote, remoteText;
+        if (SUCCEEDED(hr)) {
+            remote = win32::DispatchFromComObject(std::move(remoteApp));
+            remoteText = TextOf(remote);
+            Report(out, "other process", MicrosecondsPerCall(count, [&] { static_cast<void>(remoteText->Get(u"Handle")); }));
+        } else {
             out << "  other process: not measured, the local server cannot be started (0x" << std::hex << static_cast<unsigned long>(hr) << std::dec
                 << "; simhost.exe --register first)\n";
-            return 0;
         }
-        // The application object is held while its objects are used: the server ends when it goes.
-        const host::DispatchPtr remote = win32::DispatchFromComObject(std::move(remoteApp));
-        const host::DispatchPtr remoteText = TextOf(remote);
-        Report(out, "other process", MicrosecondsPerCall(count, [&] { static_cast<void>(remoteText->Get(u"Handle")); }));
+
+        const long keystrokes = std::max(count / 10, 1L);
+        out << "simhost: " << keystrokes << " keystrokes in the line editor, each: the line encoded, TextString = it, Update()\n";
+        TimeKeystrokes(out, "in process (COM)", adapted, keystrokes);
+        if (remoteText) TimeKeystrokes(out, "other process", remoteText, keystrokes);
         return 0;
     } catch (const host::AutomationError& e) {
         out << "simhost: a call failed: " << FormatHResult(e.code()) << " " << Utf16ToUtf8(e.message()) << "\n";

@@ -7,6 +7,12 @@
 //                   host inside the CAD program (one process, one apartment);
 //   other process   the same through a proxy to simhost.exe started by COM as a local server
 //                   (needs --register; skipped when that cannot be started).
+// Then keystrokes: the work one keystroke makes in the line editor (Edit1Change) — the whole
+// edit line encoded for the text's font type (TfrmFonts::EditToacadWin), written as the text's
+// TextString, the text updated — for a line of 20 and of 80 characters and a few font types,
+// COUNT / 10 keystrokes each, against the text reached the add-in's way in process (the
+// adapter over COM) and in the other process. Each figure is split into the conversion and
+// the two host calls.
 // A measurement for people to read; nothing checks the figures. The calling thread must be in
 // a single-threaded apartment. Returns the process exit status.
 

@@ -8,6 +8,7 @@
 #include "platform/data_folder.h"
 #include "simhost/sim_host.h"
 #include "simhost/win/borrowed_data_folder.h"
+#include "simhost/win/editor_user.h"
 #include "simhost/win/message_box_user.h"
 #include "simhost/win/simhost_class.h"
 #include "win32/excep_info.h"
@@ -75,8 +76,10 @@ std::string Describe(HRESULT hr) { return FormatHResult(static_cast<host::HResul
 
 class ComTarget final : public CommandTarget {
 public:
-    explicit ComTarget(const TargetSetup& setup)
-        : data_(setup.dataFolder, UserDataFolder()), user_(::GetCurrentThreadId(), setup.messageBoxAnswers) {
+    ComTarget(const TargetSetup& setup, const std::filesystem::path& pictures)
+        : data_(setup.dataFolder, UserDataFolder()),
+          editors_(::GetCurrentThreadId(), setup.editorActions, pictures),
+          user_(::GetCurrentThreadId(), setup.messageBoxAnswers, &editors_) {
         if (setup.runningHost) {
             host_ = win32::ComObjectFromDispatch(setup.runningHost);
             if (const HRESULT hr = running_.Register(host_.get(), kSimHostClsid); FAILED(hr)) {
@@ -111,8 +114,11 @@ public:
 
     std::vector<ShownMessage> MessagesShown() const override { return user_.Shown(); }
 
+    std::vector<std::string> ScriptErrors() const override { return editors_.ScriptErrors(); }
+
 private:
     BorrowedDataFolder data_;
+    EditorUser editors_;   // made here, on the UI thread; used by user_'s thread
     MessageBoxUser user_;
     ComPtr<IDispatch> host_;
     ActiveObject running_;
@@ -121,7 +127,13 @@ private:
 
 }  // namespace
 
-std::unique_ptr<CommandTarget> MakeComTarget(const TargetSetup& setup) { return std::make_unique<ComTarget>(setup); }
+std::unique_ptr<CommandTarget> MakeComTarget(const TargetSetup& setup) { return std::make_unique<ComTarget>(setup, std::filesystem::path()); }
+
+TargetFactory ComTargetFactory(std::filesystem::path pictures) {
+    return [pictures = std::move(pictures)](const TargetSetup& setup) -> std::unique_ptr<CommandTarget> {
+        return std::make_unique<ComTarget>(setup, pictures);
+    };
+}
 
 CallResult CallByName(IDispatch& object, std::u16string_view method, std::span<const host::Variant> args) {
     std::wstring name = win32::ToWide(method);

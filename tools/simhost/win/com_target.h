@@ -11,8 +11,11 @@
 //   * Methods are called by name: GetIDsOfNames, then Invoke(DISPATCH_METHOD) with the
 //     arguments as VARIANTs (a string as a BSTR). A failure's error information comes from the
 //     EXCEPINFO Invoke fills in, or else from the thread's IErrorInfo.
-//   * A MessageBoxUser answers the message boxes; the scenario's data files are lent to the
-//     user's data folder (BorrowedDataFolder), where the DLL looks for them.
+//   * A MessageBoxUser answers the message boxes and, with an EditorUser, takes the scenario's
+//     actions in the add-in's editor windows (script faults there: ScriptErrors); pictures of
+//     the editors (Screenshot actions) go to the folder ComTargetFactory is given. The
+//     scenario's data files are lent to the user's data folder (BorrowedDataFolder), where the
+//     DLL looks for them.
 //   * The holder's creations cannot be seen from outside the DLL: HolderCreations() is nullopt.
 //
 // The calling thread must be in a single-threaded apartment.
@@ -20,6 +23,7 @@
 #include <windows.h>
 #include <oaidl.h>
 
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -29,6 +33,8 @@
 namespace lumo::simhost::win {
 
 std::unique_ptr<CommandTarget> MakeComTarget(const TargetSetup& setup);
+// Targets that save the editors' pictures in `pictures` (none when it is empty).
+TargetFactory ComTargetFactory(std::filesystem::path pictures);
 
 // One call of a method by name, as a script engine makes it; never throws but for memory.
 CallResult CallByName(IDispatch& object, std::u16string_view method, std::span<const host::Variant> args);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "codec/utf8.h"
+#include "simhost/win/editor_user.h"
 #include "win32/text.h"
 
 namespace lumo::simhost::win {
@@ -22,21 +23,6 @@ std::wstring ClassOf(HWND window) {
     wchar_t name[64] = {};
     const int length = ::GetClassNameW(window, name, 64);
     return std::wstring(name, length > 0 ? static_cast<std::size_t>(length) : 0);
-}
-
-// The text of a window of another thread of this process, asked with a time limit so a UI
-// thread that does not answer cannot hold the user.
-std::u16string TextOf(HWND window) {
-    DWORD_PTR length = 0;
-    if (::SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kMessageTimeoutMs, &length) == 0) return {};
-    std::wstring text(length + 1, L'\0');
-    DWORD_PTR copied = 0;
-    if (::SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, kMessageTimeoutMs,
-                              &copied) == 0) {
-        return {};
-    }
-    text.resize(std::min<std::size_t>(copied, length));
-    return win32::FromWide(text);
 }
 
 // The system icon a message box shows, from the icon control's picture.
@@ -81,6 +67,19 @@ void Say(std::string_view line) {
 
 }  // namespace
 
+std::u16string TextOf(HWND window) {
+    DWORD_PTR length = 0;
+    if (::SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kMessageTimeoutMs, &length) == 0) return {};
+    std::wstring text(length + 1, L'\0');
+    DWORD_PTR copied = 0;
+    if (::SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, kMessageTimeoutMs,
+                              &copied) == 0) {
+        return {};
+    }
+    text.resize(std::min<std::size_t>(copied, length));
+    return win32::FromWide(text);
+}
+
 std::optional<MessageBoxView> ReadMessageBox(HWND window) {
     if (ClassOf(window) != L"#32770") return std::nullopt;
     const HWND textControl = ::GetDlgItem(window, kMessageTextId);
@@ -111,8 +110,8 @@ int ButtonFor(const MessageBoxView& box, std::optional<forms::MsgResult> answer,
     return first;
 }
 
-MessageBoxUser::MessageBoxUser(DWORD uiThread, std::vector<forms::MsgResult> answers)
-    : uiThread_(uiThread), answers_(answers.begin(), answers.end()), thread_([this] { Run(); }) {}
+MessageBoxUser::MessageBoxUser(DWORD uiThread, std::vector<forms::MsgResult> answers, EditorUser* editors)
+    : uiThread_(uiThread), editors_(editors), answers_(answers.begin(), answers.end()), thread_([this] { Run(); }) {}
 
 MessageBoxUser::~MessageBoxUser() {
     {
@@ -148,6 +147,7 @@ void MessageBoxUser::Run() noexcept {
         try {
             CheckTime();
             Look();
+            if (editors_ != nullptr) editors_->Look();
         } catch (...) {
             // Out of memory while reading a window: look again on the next round.
         }

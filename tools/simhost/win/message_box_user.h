@@ -5,6 +5,10 @@
 // the icon, and presses the button the scenario says (the first button, Yes or OK, when the
 // scenario's answers have run out), by posting the button's WM_COMMAND to the box.
 //
+// When an EditorUser is given, the same thread then takes the scenario's actions in the
+// add-in's editor windows (editor_user.h), so a box an action opens is answered before the
+// next action.
+//
 // It also keeps time: a call of the add-in that has not come back after kCallLimit means the
 // add-in waits for something the scenario does not do (a window nobody drives) or never ends.
 // The user then names the call and the windows that are open on standard error and ends the
@@ -43,9 +47,16 @@ std::optional<MessageBoxView> ReadMessageBox(HWND window);
 // has it, else its first button (Yes, or OK); `pressed` is the answer that button gives.
 int ButtonFor(const MessageBoxView& box, std::optional<forms::MsgResult> answer, forms::MsgResult& pressed);
 
+// The text of a window of another thread of this process, asked with a time limit so a UI
+// thread that does not answer cannot hold the user; empty then.
+std::u16string TextOf(HWND window);
+
+class EditorUser;
+
 class MessageBoxUser {
 public:
-    MessageBoxUser(DWORD uiThread, std::vector<forms::MsgResult> answers);
+    // `editors` (null: no editor is driven) outlives the user.
+    MessageBoxUser(DWORD uiThread, std::vector<forms::MsgResult> answers, EditorUser* editors = nullptr);
     ~MessageBoxUser();
     MessageBoxUser(const MessageBoxUser&) = delete;
     MessageBoxUser& operator=(const MessageBoxUser&) = delete;
@@ -64,6 +75,7 @@ private:
     void CheckTime();
 
     const DWORD uiThread_;
+    EditorUser* const editors_;
     mutable std::mutex lock_;
     std::condition_variable wake_;
     bool stop_ = false;

@@ -3,28 +3,35 @@
 //   simhost.exe --register | --unregister
 //       registers (removes) "BricscadApp.AcadApplication" machine-wide as simhost's class, for
 //       test prefixes (see host_registration.h). Exit status 0 done, 1 failed.
-//   simhost.exe --scenario SCENARIO.json [--out RESULT.json] [--expect EXPECTED.json]
+//   simhost.exe --scenario SCENARIO.json [--out RESULT.json] [--expect EXPECTED.json] [--screenshots DIR]
 //       runs a scenario through the real lumo.dll (see com_target.h), with the options and exit
 //       status of lumo-scenario (scenario_tool.h); 3 when a call of the add-in does not return.
 //       The add-in's message boxes need a display: where no window can be made (Wine without
 //       one) the run is refused with exit status 2, as its message boxes would vanish unseen.
+//   simhost.exe --interactive SCENARIO.json [--out RESULT.json]
+//       runs the scenario's script with a person at the screen in the add-in's windows, with no
+//       time limit (see interactive.h); exit status as --scenario's.
 //   simhost.exe --measure [COUNT]
-//       times calls of a host object (see call_timing.h).
+//       times calls of a host object and the host calls of a keystroke (see call_timing.h).
 //   simhost.exe -Embedding
 //       how COM starts the local server (see local_server.h).
 
 #include <windows.h>
 #include <objbase.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "codec/utf8.h"
+#include "simhost/json_util.h"
 #include "simhost/scenario_tool.h"
 #include "simhost/win/call_timing.h"
 #include "simhost/win/com_target.h"
 #include "simhost/win/host_registration.h"
+#include "simhost/win/interactive.h"
 #include "simhost/win/local_server.h"
 #include "simhost/win/simhost_class.h"
 #include "win32/own_module.h"
@@ -39,7 +46,8 @@ using namespace lumo::simhost::win;
 
 constexpr const char* kUsage =
     "usage: simhost.exe --register | --unregister\n"
-    "       simhost.exe --scenario SCENARIO.json [--out RESULT.json] [--expect EXPECTED.json]\n"
+    "       simhost.exe --scenario SCENARIO.json [--out RESULT.json] [--expect EXPECTED.json] [--screenshots DIR]\n"
+    "       simhost.exe --interactive SCENARIO.json [--out RESULT.json]\n"
     "       simhost.exe --measure [COUNT]\n";
 
 // This thread in a single-threaded apartment, as the CAD program's UI thread is.
@@ -121,8 +129,31 @@ int Run(const std::vector<std::string>& args) {
             std::cerr << "simhost: cannot enter a single-threaded apartment\n";
             return 2;
         }
+        // --screenshots DIR is simhost's own: the editors' pictures (Screenshot actions) go there.
+        std::vector<std::string> rest(args.begin() + 1, args.end());
+        std::filesystem::path pictures;
+        if (const auto at = std::find(rest.begin(), rest.end(), "--screenshots"); at != rest.end()) {
+            if (at + 1 == rest.end()) {
+                std::cerr << "simhost: --screenshots needs a folder\n" << kUsage;
+                return 2;
+            }
+            pictures = simhost::PathFromUtf8(*(at + 1));
+            rest.erase(at, at + 2);
+        }
+        return simhost::RunScenarioTool(rest, ComTargetFactory(pictures), std::cout, std::cerr);
+    }
+    if (mode == "--interactive") {
+        if (!CanShowWindows()) {
+            std::cerr << "simhost: no display: the add-in's windows cannot be shown\n";
+            return 2;
+        }
+        const Apartment apartment;
+        if (!apartment.ok()) {
+            std::cerr << "simhost: cannot enter a single-threaded apartment\n";
+            return 2;
+        }
         const std::vector<std::string> rest(args.begin() + 1, args.end());
-        return simhost::RunScenarioTool(rest, MakeComTarget, std::cout, std::cerr);
+        return simhost::RunScenarioTool(rest, MakeInteractiveTarget, std::cout, std::cerr);
     }
     std::cerr << "simhost: unknown command line\n" << kUsage;
     return 2;
