@@ -133,10 +133,8 @@ struct ParsedArgs {
 
 // Parses the arguments after the command name. Options may be written "--name value" or
 // "--name=value"; "--" ends the options. Later repeats of an option replace earlier ones.
-std::optional<ParsedArgs> ParseArgs(std::span<const std::string> args,
-                                    std::initializer_list<std::string_view> valueOptions,
-                                    std::initializer_list<std::string_view> flagOptions,
-                                    ArgumentError& error) {
+ParsedArgs ParseArgs(std::span<const std::string> args, std::initializer_list<std::string_view> valueOptions,
+                     std::initializer_list<std::string_view> flagOptions) {
     auto contains = [](std::initializer_list<std::string_view> list, std::string_view name) {
         for (const auto item : list) {
             if (item == name) return true;
@@ -167,21 +165,27 @@ std::optional<ParsedArgs> ParseArgs(std::span<const std::string> args,
             } else if (i + 1 < args.size()) {
                 parsed.values[name] = args[++i];
             } else {
-                error.message = "option '" + name + "' needs a value";
-                return std::nullopt;
+                throw ArgumentError{"option '" + name + "' needs a value"};
             }
         } else if (contains(flagOptions, name)) {
             if (eq != std::string::npos) {
-                error.message = "option '" + name + "' takes no value";
-                return std::nullopt;
+                throw ArgumentError{"option '" + name + "' takes no value"};
             }
             parsed.flags.insert(name);
         } else {
-            error.message = "unknown option '" + name + "'";
-            return std::nullopt;
+            throw ArgumentError{"unknown option '" + name + "'"};
         }
     }
     return parsed;
+}
+
+// A sub-command's arguments; nullopt when they asked for help, which is then printed.
+std::optional<ParsedArgs> ParseCommand(std::span<const std::string> args, std::initializer_list<std::string_view> valueOptions,
+                                       std::initializer_list<std::string_view> flagOptions, std::ostream& out) {
+    ParsedArgs parsed = ParseArgs(args, valueOptions, flagOptions);
+    if (!parsed.help) return parsed;
+    out << kHelp;
+    return std::nullopt;
 }
 
 std::string TypeList() {
@@ -238,14 +242,8 @@ Pipeline PipelineFor(Family family, bool decode) {
 // decode / encode: sets the holder's context from the arguments, then converts line by line.
 int RunConversion(bool decode, std::span<const std::string> args, std::istream& in, std::ostream& out,
                   std::ostream& err) {
-    ArgumentError error;
-    const auto parsed = ParseArgs(args, {"--type", "--style-font", "--fonts", "--font", "--family"},
-                                  {"--backward", "--hex"}, error);
-    if (!parsed) throw error;
-    if (parsed->help) {
-        out << kHelp;
-        return kExitOk;
-    }
+    const auto parsed = ParseCommand(args, {"--type", "--style-font", "--fonts", "--font", "--family"}, {"--backward", "--hex"}, out);
+    if (!parsed) return kExitOk;
     if (!parsed->positionals.empty()) {
         throw ArgumentError{"unexpected argument '" + parsed->positionals.front() + "'"};
     }
@@ -326,13 +324,8 @@ int RunConversion(bool decode, std::span<const std::string> args, std::istream& 
 }
 
 int RunFontType(std::span<const std::string> args, std::ostream& out) {
-    ArgumentError error;
-    const auto parsed = ParseArgs(args, {"--fonts"}, {}, error);
-    if (!parsed) throw error;
-    if (parsed->help) {
-        out << kHelp;
-        return kExitOk;
-    }
+    const auto parsed = ParseCommand(args, {"--fonts"}, {}, out);
+    if (!parsed) return kExitOk;
     if (parsed->positionals.empty()) throw ArgumentError{"font-type needs at least one FONTFILE"};
     std::vector<std::u16string> names;
     for (const auto& arg : parsed->positionals) names.push_back(FontNameArg(arg));
@@ -345,13 +338,8 @@ int RunFontType(std::span<const std::string> args, std::ostream& out) {
 }
 
 int RunSetFontType(std::span<const std::string> args, std::ostream& out) {
-    ArgumentError error;
-    const auto parsed = ParseArgs(args, {"--fonts"}, {}, error);
-    if (!parsed) throw error;
-    if (parsed->help) {
-        out << kHelp;
-        return kExitOk;
-    }
+    const auto parsed = ParseCommand(args, {"--fonts"}, {}, out);
+    if (!parsed) return kExitOk;
     if (parsed->positionals.size() != 2) throw ArgumentError{"set-font-type needs FONTFILE and TYPE"};
     const std::u16string name = FontNameArg(parsed->positionals[0]);
     const fntType type = ParseType(parsed->positionals[1]);

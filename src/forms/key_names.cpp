@@ -38,6 +38,22 @@ KeyStroke KeyForChar(char16_t ch) {
     return {vk::Packet, {}};
 }
 
+std::optional<char16_t> CharForKey(KeyCode key, ShiftState shift) {
+    if (shift.alt) return std::nullopt;
+    if (shift.ctrl) {
+        if (key >= 'A' && key <= 'Z') return static_cast<char16_t>(key - 'A' + 1);
+        return std::nullopt;
+    }
+    switch (key) {
+        case vk::Back: return u'\b';
+        case vk::Return: return u'\r';
+        case vk::Tab: return u'\t';
+        case vk::Escape: return char16_t{0x1B};
+        case vk::Space: return u' ';
+        default: return std::nullopt;
+    }
+}
+
 std::optional<KeyCode> KeyByName(std::string_view name) {
     std::string lower;
     for (const char c : name) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));

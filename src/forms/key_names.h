@@ -20,6 +20,12 @@ struct KeyStroke {
 // else as a character without a key of its own (VK_PACKET).
 KeyStroke KeyForChar(char16_t ch);
 
+// The character a key types by itself with these modifiers, as the keyboard driver makes it:
+// the editing keys (Backspace, Enter, Tab, Esc, Space), and Ctrl with a letter its control
+// character. Letters and digits are left to KeyForChar's side: what they type depends on the
+// layout.
+std::optional<char16_t> CharForKey(KeyCode key, ShiftState shift);
+
 // Key names for scripts: "Enter" (or "Return"), "Esc", "Tab", "Backspace", "Delete", "Insert",
 // "Home", "End", "Left", "Right", "Up", "Down", "PageUp", "PageDown", "Space", "Shift", "Ctrl",
 // "Alt", "F1".."F12", and a single letter or digit. Case does not matter.

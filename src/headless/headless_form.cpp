@@ -13,24 +13,6 @@ namespace {
 
 constexpr const char* kCannotFocus = "Cannot focus a disabled or invisible window";
 
-// The character a pressed key types by itself (with the layout's letters left to Type).
-std::optional<char16_t> CharForKey(forms::KeyCode key, forms::ShiftState shift) {
-    namespace vk = forms::vk;
-    if (shift.alt) return std::nullopt;
-    if (shift.ctrl) {
-        if (key >= 'A' && key <= 'Z') return static_cast<char16_t>(key - 'A' + 1);
-        return std::nullopt;
-    }
-    switch (key) {
-        case vk::Back: return u'\b';
-        case vk::Return: return u'\r';
-        case vk::Tab: return u'\t';
-        case vk::Escape: return char16_t{0x1B};
-        case vk::Space: return u' ';
-        default: return std::nullopt;
-    }
-}
-
 bool IsDialogKey(forms::KeyCode key) {
     return key == forms::vk::Tab || key == forms::vk::Return || key == forms::vk::Escape || IsArrowKey(key);
 }
@@ -553,7 +535,7 @@ void HeadlessForm::Perform(Action action) {
                 if (!w.Focusable()) Fail(action, "it takes no keys");
                 if (focused_ != &w) FocusWidget(w, Widget::FocusCause::Keyboard);
             }
-            PressKey(action.key, action.shift, CharForKey(action.key, action.shift));
+            PressKey(action.key, action.shift, forms::CharForKey(action.key, action.shift));
             break;
         case Kind::Click: {
             Widget& w = RequireWidget(action);

@@ -47,25 +47,6 @@ HWND FocusOf(DWORD thread) {
     return ::GetGUIThreadInfo(thread, &info) != FALSE ? info.hwndFocus : nullptr;
 }
 
-// The character a key types by itself with these modifiers, as the keyboard driver makes it:
-// the editing keys, and Ctrl with a letter its control character.
-std::optional<char16_t> CharForKey(forms::KeyCode key, forms::ShiftState shift) {
-    namespace vk = forms::vk;
-    if (shift.alt) return std::nullopt;
-    if (shift.ctrl) {
-        if (key >= 'A' && key <= 'Z') return static_cast<char16_t>(key - 'A' + 1);
-        return std::nullopt;
-    }
-    switch (key) {
-        case vk::Back: return u'\b';
-        case vk::Return: return u'\r';
-        case vk::Tab: return u'\t';
-        case vk::Escape: return char16_t{0x1B};
-        case vk::Space: return u' ';
-        default: return std::nullopt;
-    }
-}
-
 LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     DWORD_PTR result = 0;
     if (::SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, kQueryTimeoutMs, &result) == 0) return 0;
@@ -322,7 +303,7 @@ void EditorUser::Take(HWND editor, const EditorAction& action) {
             if (!key) Fail(editor, "there is no key named \"" + action.key + "\"");
             const HWND target = FocusFor(editor, action);
             const forms::ShiftState shift{.shift = action.shift, .alt = action.alt, .ctrl = action.ctrl};
-            PostStroke(target, *key, shift, CharForKey(*key, shift));
+            PostStroke(target, *key, shift, forms::CharForKey(*key, shift));
             Settle(editor);
             return;
         }
