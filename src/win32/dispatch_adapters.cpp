@@ -1,7 +1,6 @@
 #include "win32/dispatch_adapters.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "host/automation_error.h"
+#include "win32/com_object.h"
 #include "win32/excep_info.h"
 #include "win32/hresult.h"
 #include "win32/server_lifetime.h"
@@ -388,31 +388,13 @@ struct ArgumentMismatch {
     UINT index;
 };
 
-class DispatchObject final : public IDispatch, public IWrappedDispatch {
+class DispatchObject final : public ComObject<DispatchObject, IDispatch, IWrappedDispatch> {
 public:
     explicit DispatchObject(host::DispatchPtr object) : object_(std::move(object)) {}
-    DispatchObject(const DispatchObject&) = delete;
-    DispatchObject& operator=(const DispatchObject&) = delete;
 
-    // IUnknown
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) noexcept override {
-        if (out == nullptr) return E_POINTER;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch)) {
-            *out = static_cast<IDispatch*>(this);
-        } else if (IsEqualIID(iid, kIidWrappedDispatch)) {
-            *out = static_cast<IWrappedDispatch*>(this);
-        } else {
-            *out = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() noexcept override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() noexcept override {
-        const ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
+    void* Find(REFIID iid) noexcept {
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch)) return static_cast<IDispatch*>(this);
+        return IsEqualIID(iid, kIidWrappedDispatch) ? static_cast<IWrappedDispatch*>(this) : nullptr;
     }
 
     // IDispatch
@@ -478,6 +460,7 @@ public:
     }
 
 private:
+    friend ComObject;  // deletes it
     ~DispatchObject() = default;
 
     static Variant Argument(const VARIANT& value, UINT index) {
@@ -548,7 +531,6 @@ private:
         return DISP_E_EXCEPTION;
     }
 
-    std::atomic<ULONG> refs_{1};
     LiveObjectToken token_;
     host::DispatchPtr object_;
     std::vector<std::u16string> names_;                 // DISPID n is names_[n - 1]

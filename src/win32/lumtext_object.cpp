@@ -1,9 +1,9 @@
 #include "win32/lumtext_object.h"
 
-#include <atomic>
 #include <new>
 #include <utility>
 
+#include "win32/com_object.h"
 #include "win32/hresult.h"
 #include "win32/lumtext_interface.h"
 #include "win32/server_lifetime.h"
@@ -13,31 +13,15 @@ namespace lumo::win32 {
 
 namespace {
 
-class LumtextObject final : public ILumtext, public ISupportErrorInfo {
+class LumtextObject final : public ComObject<LumtextObject, ILumtext, ISupportErrorInfo> {
 public:
     LumtextObject(ModuleAccess module, LumtextTypeInfo typeInfo) : module_(std::move(module)), typeInfo_(std::move(typeInfo)) {}
-    LumtextObject(const LumtextObject&) = delete;
-    LumtextObject& operator=(const LumtextObject&) = delete;
 
-    // IUnknown
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) noexcept override {
-        if (out == nullptr) return E_POINTER;
+    void* Find(REFIID iid) noexcept {
         if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) || IsEqualIID(iid, kIidILumtext)) {
-            *out = static_cast<ILumtext*>(this);
-        } else if (IsEqualIID(iid, IID_ISupportErrorInfo)) {
-            *out = static_cast<ISupportErrorInfo*>(this);
-        } else {
-            *out = nullptr;
-            return E_NOINTERFACE;
+            return static_cast<ILumtext*>(this);
         }
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() noexcept override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() noexcept override {
-        const ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
+        return IsEqualIID(iid, IID_ISupportErrorInfo) ? static_cast<ISupportErrorInfo*>(this) : nullptr;
     }
 
     // IDispatch, from the type library
@@ -100,6 +84,7 @@ public:
     }
 
 private:
+    friend ComObject;  // deletes it
     ~LumtextObject() = default;
 
     static HRESULT Finish(const server::CommandResult& result) noexcept {
@@ -118,33 +103,17 @@ private:
         return error.code;
     }
 
-    std::atomic<ULONG> refs_{1};
     LiveObjectToken token_;
     ModuleAccess module_;
     LumtextTypeInfo typeInfo_;
 };
 
-class LumtextClassFactory final : public IClassFactory {
+class LumtextClassFactory final : public ComObject<LumtextClassFactory, IClassFactory> {
 public:
     LumtextClassFactory(ModuleAccess module, LumtextTypeInfo typeInfo) : module_(std::move(module)), typeInfo_(std::move(typeInfo)) {}
-    LumtextClassFactory(const LumtextClassFactory&) = delete;
-    LumtextClassFactory& operator=(const LumtextClassFactory&) = delete;
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) noexcept override {
-        if (out == nullptr) return E_POINTER;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IClassFactory)) {
-            *out = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() noexcept override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() noexcept override {
-        const ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
+    void* Find(REFIID iid) noexcept {
+        return IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IClassFactory) ? static_cast<IClassFactory*>(this) : nullptr;
     }
 
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) noexcept override {
@@ -159,9 +128,9 @@ public:
     }
 
 private:
+    friend ComObject;  // deletes it
     ~LumtextClassFactory() = default;
 
-    std::atomic<ULONG> refs_{1};
     LiveObjectToken token_;
     ModuleAccess module_;
     LumtextTypeInfo typeInfo_;
