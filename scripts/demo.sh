@@ -34,7 +34,12 @@ for f in "$DLL" "$SIMHOST" "$PRINTER" "$LUMO" "$SCENARIO" "$EXPECTED"; do
   [[ -f $f ]] || { echo "demo: $f is missing" >&2; exit 1; }
 done
 
-section() { printf '\n\033[1m%s\033[0m\n' "$*"; }
+# Headings in bold on a terminal, plain in a log.
+if [[ -t 1 ]]; then
+  section() { printf '\n\033[1m%s\033[0m\n' "$*"; }
+else
+  section() { printf '\n%s\n' "$*"; }
+fi
 
 if [[ -z $MODE ]]; then
   if [[ -n ${DISPLAY:-} && -t 0 && -z ${CI:-} ]]; then MODE=--interactive; else MODE=--scripted; fi
