@@ -196,6 +196,27 @@ TEST_F(Win32FormTest, ControlsAreNativeWindowsReachableByName) {
     EXPECT_EQ(&form->Find<forms::Edit>(u"Edit1"), edit);
 }
 
+TEST_F(Win32FormTest, ADriverFindsControlsByNameAndForeignQueriesAreHarmless) {
+    const HWND window = NativeHandle(*form);
+    const auto found = FindControlOfForm(window, u"Edit1", 1000);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->window, NativeHandle(*edit));
+    EXPECT_EQ(found->toolButton, -1);
+    const auto tool = FindControlOfForm(window, u"btnEn", 1000);
+    ASSERT_TRUE(tool);
+    EXPECT_EQ(tool->window, NativeHandle(*bar));
+    EXPECT_EQ(tool->toolButton, ToolButtonCommand(*btnEn));
+    EXPECT_FALSE(FindControlOfForm(window, u"NoSuchControl", 1000));
+    EXPECT_FALSE(FindControlOfForm(window, u"tmr1", 1000));  // a timer has no window
+
+    // What any other program might send: no atom, a number that names no control, a pointer.
+    const UINT message = ::RegisterWindowMessageW(kFindControlMessage);
+    for (const WPARAM junk : {WPARAM{0}, WPARAM{0xC123}, WPARAM{0x10000}, reinterpret_cast<WPARAM>(&message)}) {
+        EXPECT_EQ(::SendMessageW(window, message, junk, kFindWindow), 0);
+        EXPECT_EQ(::SendMessageW(window, message, junk, kFindToolButton), 0);
+    }
+}
+
 TEST_F(Win32FormTest, ProgramChangesRunOnChangeOnlyForRealChanges) {
     edit->SetText(u"\u05E9\u05DC\u05D5\u05DD");
     EXPECT_EQ(changes, 1);
