@@ -67,6 +67,11 @@ wine_part() {
   timeout 60 wine regsvr32 /s "$DLL_W" || { echo "demo: regsvr32 lumo.dll failed"; return 1; }
   timeout 60 wine "$SIMHOST" --register 2>&1 | sed 's/^/  /' || { echo "demo: simhost.exe --register failed"; return 1; }
 
+  # Wine's Tahoma, the face of the editor's text, has no Hebrew letters: Hebrew is drawn from
+  # DejaVu Sans (fonts-dejavu-core) linked to it, as Windows links its fonts.
+  timeout 60 wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v Tahoma /t REG_MULTI_SZ \
+    /d 'DejaVuSans.ttf,DejaVu Sans' /f >/dev/null 2>&1 || echo "  note: could not link Hebrew letters to Tahoma"
+
   rm -rf "$OUT" && mkdir -p "$PICTURES"
   if [[ $mode == --scripted ]]; then
     # No window manager on the virtual display: keep simhost's windows unmanaged, or Wine waits

@@ -74,7 +74,8 @@ std::optional<KeyCode> KeyByName(std::string_view name) {
     if (lower.size() == 1 && std::isalnum(static_cast<unsigned char>(lower[0])) != 0) {
         return static_cast<KeyCode>(std::toupper(static_cast<unsigned char>(lower[0])));
     }
-    if (lower.size() >= 2 && lower[0] == 'f') {
+    // F1 to F12: one or two digits (a longer number names no key, and must not overflow).
+    if (lower.size() >= 2 && lower.size() <= 3 && lower[0] == 'f') {
         int n = 0;
         for (std::size_t i = 1; i < lower.size(); ++i) {
             if (std::isdigit(static_cast<unsigned char>(lower[i])) == 0) return std::nullopt;

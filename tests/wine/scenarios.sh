@@ -56,7 +56,8 @@ finish() {
     timeout 60 wine reg delete "$app" /f >/dev/null 2>&1
   fi
 }
-# Whatever happens, the prefix is left without either registration or the setting.
+# Whatever happens, the prefix is left without either registration or the Managed setting (the
+# font link below stays: it is part of the prefix's font setup, like the fonts themselves).
 trap finish EXIT
 # A run that was ended by force may have left them behind.
 unregister_both
@@ -127,8 +128,11 @@ declare -A FONT_FILE_WRITES=([font_type_stepping]=1)
 font_file='[^"]*\\\\Keltor\\\\Lumo\\\\HebFonts\.txt'
 read_pattern="trace:file:CreateFileW L\"$font_file\" GENERIC_READ"
 write_pattern="trace:file:MoveFileWithProgressW \\(L\"$font_file\\.tmp[^\"]*\",L\"$font_file\""
-traced() {  # NAME: the file trace of the scenario's run on standard output, or fails and returns 1
-  local scenario="$FOLDER/$1.json" trace status
+trace=""
+traced() {  # NAME: runs the scenario under Wine's file trace, leaving the trace in $trace; a run
+            # that fails is a failure of the test (returns 1). Not for a subshell: fail counts here.
+  local scenario="$FOLDER/$1.json" status
+  trace=""
   [[ -f $scenario ]] || { fail "$1: listed for a count of its font file use, but there is no $1.json"; return 1; }
   trace=$(WINEDEBUG=+file timeout -k 10 "$SECONDS_PER_SCENARIO" wine "$SIMHOST" --scenario "$(winepath -w "$scenario")" 2>&1 >/dev/null)
   status=$?
@@ -137,11 +141,10 @@ traced() {  # NAME: the file trace of the scenario's run on standard output, or 
     grep -v ':trace:' <<<"$trace" | indent
     return 1
   fi
-  printf '%s\n' "$trace"
 }
 count_in_trace() {  # WHAT PATTERN EXPECTED NAME
-  local trace count
-  trace=$(traced "$4") || return
+  local count
+  traced "$4" || return 0
   count=$(grep -c -E "$2" <<<"$trace")
   if [[ $count -ne $3 ]]; then
     fail "$4: the add-in $1 the font definition file $count time(s), expected $3"

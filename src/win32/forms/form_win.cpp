@@ -20,7 +20,7 @@ namespace lumo::win32 {
 
 namespace {
 
-constexpr wchar_t kFormClass[] = L"LumoForm";
+constexpr const wchar_t* kFormClass = kFormWindowClass;
 
 LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {

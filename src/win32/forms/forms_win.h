@@ -70,6 +70,8 @@ int ToolButtonCommand(const forms::ToolButton& button) noexcept;
 // the form has no such control. The form reads nothing of the sender's but the atom, so the
 // message is harmless whoever sends it.
 inline constexpr wchar_t kFindControlMessage[] = L"Lumo.FindControl";
+// The window class of every form.
+inline constexpr wchar_t kFormWindowClass[] = L"LumoForm";
 inline constexpr LPARAM kFindWindow = 0;
 inline constexpr LPARAM kFindToolButton = 1;
 

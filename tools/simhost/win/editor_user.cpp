@@ -22,6 +22,7 @@ using Kind = EditorAction::Kind;
 
 constexpr wchar_t kMarkClass[] = L"SimhostUiThreadMark";
 constexpr UINT kMarkMessage = WM_APP + 1;
+constexpr UINT kPaintMessage = WM_APP + 2;  // wParam: a window of the UI thread to paint now
 constexpr auto kSettleLimit = 10s;   // for the UI thread to handle one action
 constexpr UINT kQueryTimeoutMs = 5000;
 constexpr int kMostTabs = 64;        // to reach a control by Tab
@@ -73,6 +74,8 @@ UiThreadMark::UiThreadMark() {
     if (!window_) throw std::runtime_error("cannot make the user's mark window on the UI thread");
 }
 
+void UiThreadMark::PostPaint(HWND window) { ::PostMessageW(window_.get(), kPaintMessage, reinterpret_cast<WPARAM>(window), 0); }
+
 std::uint64_t UiThreadMark::Post() {
     const std::uint64_t mark = ++posted_;
     ::PostMessageW(window_.get(), kMarkMessage, 0, static_cast<LPARAM>(mark));
@@ -83,6 +86,11 @@ LRESULT CALLBACK UiThreadMark::Proc(HWND window, UINT message, WPARAM wParam, LP
     if (message == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
         ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    if (message == kPaintMessage) {
+        // On the window's own thread: a paint that waits for nobody else.
+        ::RedrawWindow(reinterpret_cast<HWND>(wParam), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        return 0;
     }
     if (message == kMarkMessage) {
         auto* self = reinterpret_cast<UiThreadMark*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -134,7 +142,8 @@ HWND EditorUser::OpenEditor() const {
     ::EnumThreadWindows(
         uiThread_,
         [](HWND window, LPARAM param) -> BOOL {
-            if (::IsWindowVisible(window) == FALSE || ClassOf(window) == L"#32770") return TRUE;
+            // Only the add-in's forms: not its message boxes, nor a tool tip or a drop-down list.
+            if (::IsWindowVisible(window) == FALSE || ClassOf(window) != win32::kFormWindowClass) return TRUE;
             reinterpret_cast<Search*>(param)->found = window;
             return FALSE;
         },
@@ -146,7 +155,7 @@ void EditorUser::Look() {
     if (std::chrono::steady_clock::now() < waitUntil_) return;
     if (current_ != nullptr && (::IsWindow(current_) == FALSE || ::IsWindowVisible(current_) == FALSE)) {
         current_ = nullptr;
-        typing_.reset();
+        DropTyping();
     }
     if (closing_ != nullptr && (::IsWindow(closing_) == FALSE || ::IsWindowVisible(closing_) == FALSE)) closing_ = nullptr;
     const HWND editor = OpenEditor();
@@ -157,8 +166,7 @@ void EditorUser::Look() {
     if (const HWND focus = FocusOf(uiThread_); focus != nullptr && focus != editor && ::IsChild(editor, focus) == FALSE) return;
     try {
         if (editor != current_) {
-            // What was still to be typed when a keystroke closed the window is not typed.
-            typing_.reset();
+            DropTyping();
             current_ = editor;
             taken_ = 0;
             // The first action once the window's modal loop runs: its showing steps are done.
@@ -207,10 +215,23 @@ void EditorUser::Look() {
             actions_.clear();
             errors_.push_back(std::string("editor \"") + Utf16ToUtf8(TextOf(editor)) + "\": " + fault.what() +
                               (dropped != 0 ? "; the other " + std::to_string(dropped) + " editor action(s) dropped" : std::string()));
+            // Said at once too: should the run be ended by force, the cause is on record.
+            std::fprintf(stderr, "simhost: %s\n", errors_.back().c_str());
         }
         failed_ = true;
         CloseEditor(editor);
     }
+}
+
+void EditorUser::DropTyping() {
+    // What was still to be typed when a keystroke closed the window is not typed; the scenario
+    // asked for it, so that is its fault.
+    if (typing_) {
+        const std::lock_guard guard(lock_);
+        errors_.push_back(DescribeAction(*typing_) + ": the window closed with " + std::to_string(typing_->text.size() - typed_) +
+                          " character(s) still to type");
+    }
+    typing_.reset();
 }
 
 void EditorUser::Fail(HWND /*editor*/, const std::string& why) { throw ScriptFault(why); }
@@ -269,8 +290,9 @@ void EditorUser::PostStroke(HWND target, forms::KeyCode key, forms::ShiftState s
     // The character comes from the user, in the keyboard's layout (Hebrew letters on the Latin
     // keys); the window's TranslateMessage would make another one in the system's layout. A
     // scan code marked "key up" (bit 31, the high bit of ToUnicode's scan code) translates to
-    // nothing, in Wine as in Windows, and nothing else reads those bits of a key-down.
-    ::PostMessageW(target, down, key, static_cast<LPARAM>(ch ? 0x80000001u : 1u));
+    // nothing, in Wine as in Windows, and nothing else reads those bits of a key-down. A key
+    // without a character of the user's gets no character from the system's layout either.
+    ::PostMessageW(target, down, key, static_cast<LPARAM>(0x80000001u));
     if (ch) ::PostMessageW(target, WM_CHAR, *ch, 1);
     ::PostMessageW(target, up, key, static_cast<LPARAM>(0xC0000001u));
 }
@@ -310,8 +332,12 @@ void EditorUser::Take(HWND editor, const EditorAction& action) {
         case Kind::Click: {
             const win32::ControlQuery query = Find(editor, action);
             if (query.toolButton >= 0) {
-                RECT r{};
-                Send(query.window, TB_GETRECT, static_cast<WPARAM>(query.toolButton), reinterpret_cast<LPARAM>(&r));
+                // Into a member: after a timed-out send the UI thread may still write there.
+                buttonRect_ = RECT{};
+                if (Send(query.window, TB_GETRECT, static_cast<WPARAM>(query.toolButton), reinterpret_cast<LPARAM>(&buttonRect_)) == 0) {
+                    Fail(editor, "the tool bar does not say where the button is");
+                }
+                const RECT r = buttonRect_;
                 ClickAt(query.window, {(r.left + r.right) / 2, (r.top + r.bottom) / 2}, true);
             } else {
                 if (IsSpinButton(query.window)) Fail(editor, "click a spin button's arrows with ClickUp or ClickDown");
@@ -364,7 +390,7 @@ void EditorUser::Picture(HWND editor, const std::u16string& name) {
         Fail(editor, "a picture's name is a plain file name");
     }
     // What is still to be painted is painted, and reaches the screen, before the picture.
-    ::RedrawWindow(editor, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    mark_.PostPaint(editor);
     if (!Settle(editor)) return;
     std::this_thread::sleep_for(kPaintTime);
     const std::filesystem::path file = pictures_ / (win32::ToWide(name) + L".bmp");

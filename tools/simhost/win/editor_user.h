@@ -5,8 +5,8 @@
 // user thread of MessageBoxUser, which answers the message boxes first: an editor under a box
 // (disabled by it) waits until the box is answered.
 //
-//   * An editor window is a visible, enabled top-level window of the UI thread that is not a
-//     dialog box (#32770). A window that has just opened takes its first action once its modal
+//   * An editor window is a visible top-level window of the UI thread of the forms' window class
+//     (kFormWindowClass); it takes actions while it is enabled. A window that has just opened takes its first action once its modal
 //     loop runs (see UiThreadMark below), so the form's own showing steps are over.
 //   * Controls are found by their designer names with the forms backend's registered message
 //     "Lumo.FindControl" (win32/forms/forms_win.h), asked again for every action.
@@ -62,6 +62,8 @@ public:
 
     // Posts a new mark (from any thread); its number.
     std::uint64_t Post();
+    // Has the UI thread paint `window` (one of its own) now, in turn with the marks.
+    void PostPaint(HWND window);
     bool Handled(std::uint64_t mark) const { return handled_.load() >= mark; }
 
 private:
@@ -99,6 +101,8 @@ private:
     HWND FocusFor(HWND editor, const EditorAction& action);
     // Types the next character of the Type action under way.
     void TypeNext(HWND editor);
+    // Gives up the Type action under way (its window closed), noting the untyped rest.
+    void DropTyping();
     void PostStroke(HWND target, forms::KeyCode key, forms::ShiftState shift, std::optional<char16_t> ch);
     void ClickAt(HWND window, POINT at, bool hover = false);
     void Picture(HWND editor, const std::u16string& name);
@@ -119,6 +123,7 @@ private:
     std::optional<EditorAction> typing_;  // a Type action under way
     std::size_t typed_ = 0;               // its characters typed so far
     std::chrono::steady_clock::time_point waitUntil_{};
+    RECT buttonRect_{};  // TB_GETRECT's answer: outlives a send that timed out
 };
 
 }  // namespace lumo::simhost::win

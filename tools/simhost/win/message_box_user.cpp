@@ -1,6 +1,7 @@
 #include "simhost/win/message_box_user.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string_view>
 
@@ -68,16 +69,15 @@ void Say(std::string_view line) {
 }  // namespace
 
 std::u16string TextOf(HWND window) {
-    DWORD_PTR length = 0;
-    if (::SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kMessageTimeoutMs, &length) == 0) return {};
-    std::wstring text(length + 1, L'\0');
+    // The window's thread writes into this buffer, possibly after a send that timed out here:
+    // so it lives as long as the thread that asks, never on the stack or the heap of one call.
+    thread_local std::array<wchar_t, 4096> buffer{};
     DWORD_PTR copied = 0;
-    if (::SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, kMessageTimeoutMs,
-                              &copied) == 0) {
+    if (::SendMessageTimeoutW(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()), SMTO_ABORTIFHUNG,
+                              kMessageTimeoutMs, &copied) == 0) {
         return {};
     }
-    text.resize(std::min<std::size_t>(copied, length));
-    return win32::FromWide(text);
+    return win32::FromWide(std::wstring(buffer.data(), std::min<std::size_t>(copied, buffer.size() - 1)));
 }
 
 std::optional<MessageBoxView> ReadMessageBox(HWND window) {

@@ -48,7 +48,7 @@ std::optional<MessageBoxView> ReadMessageBox(HWND window);
 int ButtonFor(const MessageBoxView& box, std::optional<forms::MsgResult> answer, forms::MsgResult& pressed);
 
 // The text of a window of another thread of this process, asked with a time limit so a UI
-// thread that does not answer cannot hold the user; empty then.
+// thread that does not answer cannot hold the user; empty then. At most 4095 characters.
 std::u16string TextOf(HWND window);
 
 class EditorUser;
