@@ -227,7 +227,8 @@ EditorAction EditorActionFromJson(const Json& j, std::string_view where) {
             break;
         case Kind::Wait: {
             const auto ms = GetInteger(value, at);
-            if (ms < 0 || ms > 3600000) Fail(at, "milliseconds from 0 to 3600000 are expected");
+            // Under Wine a wait passes in real time, within the 60 s one call of the add-in may take.
+            if (ms < 0 || ms > 30000) Fail(at, "milliseconds from 0 to 30000 are expected");
             a.milliseconds = static_cast<int>(ms);
             break;
         }

@@ -233,7 +233,8 @@ LRESULT CALLBACK ToolBarChildren(HWND window, UINT message, WPARAM wParam, LPARA
     HWND from = nullptr;
     if (message == WM_COMMAND && lParam != 0) from = reinterpret_cast<HWND>(lParam);
     if (message == WM_NOTIFY && lParam != 0) from = reinterpret_cast<const NMHDR*>(lParam)->hwndFrom;
-    if (from != nullptr && from != window && ::GetParent(from) == window && form.WidgetFrom(from) != nullptr) {
+    // Only a control of the form's own: a window the tool bar made for itself resolves to the bar.
+    if (from != nullptr && from != window && ::GetParent(from) == window && form.WidgetFrom(from) != form.WidgetFrom(window)) {
         return ::SendMessageW(form.hwnd(), message, wParam, lParam);
     }
     if (message == WM_NCDESTROY) ::RemoveWindowSubclass(window, &ToolBarChildren, 0);

@@ -36,6 +36,7 @@ TEST(ScenarioFormat, RefusesWhatItDoesNotKnow) {
         {R"({"editor": [{"click": ""}]})", "scenario.editor[0].click: a control name is expected"},
         {R"({"editor": [{"closeBox": false}]})", "scenario.editor[0].closeBox: only true is meaningful"},
         {R"({"editor": [{"wait": -1}]})", "scenario.editor[0].wait: milliseconds from 0"},
+        {R"({"editor": [{"wait": 30001}]})", "scenario.editor[0].wait: milliseconds from 0 to 30000"},
         {R"({"editor": [{"wait": 0.5}]})", "scenario.editor[0].wait: an integer is expected"},
         {R"({"editor": [{"screenshot": "a b"}]})", "scenario.editor[0].screenshot: a picture's name is made of"},
         {R"({"editor": [{"wait": 1}, {"clickUp": 7}]})", "scenario.editor[1].clickUp: a string is expected"},
