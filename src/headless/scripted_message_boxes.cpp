@@ -4,11 +4,24 @@ namespace lumo::headless {
 
 namespace {
 
-forms::MsgResult DefaultAnswer(forms::MsgButtons buttons) {
-    return buttons == forms::MsgButtons::YesNo || buttons == forms::MsgButtons::YesNoCancel ||
-                   buttons == forms::MsgButtons::YesNoCancelAll
-               ? forms::MsgResult::Yes
-               : forms::MsgResult::Ok;
+using forms::MsgButtons;
+using forms::MsgResult;
+
+// The first button of a box: Yes, or OK.
+MsgResult FirstButton(MsgButtons buttons) {
+    return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel || buttons == MsgButtons::YesNoCancelAll ? MsgResult::Yes
+                                                                                                                       : MsgResult::Ok;
+}
+
+bool Offers(MsgButtons buttons, MsgResult answer) {
+    switch (buttons) {
+        case MsgButtons::Ok: return answer == MsgResult::Ok;
+        case MsgButtons::OkCancel: return answer == MsgResult::Ok || answer == MsgResult::Cancel;
+        case MsgButtons::YesNo: return answer == MsgResult::Yes || answer == MsgResult::No;
+        case MsgButtons::YesNoCancel: return answer == MsgResult::Yes || answer == MsgResult::No || answer == MsgResult::Cancel;
+        case MsgButtons::YesNoCancelAll: return answer != MsgResult::Ok;
+    }
+    return false;
 }
 
 }  // namespace
@@ -21,7 +34,9 @@ forms::MsgResult ScriptedMessageBoxes::Show(const forms::MessageRequest& request
         answer = answers_.front();
         answers_.pop_front();
     }
-    const forms::MsgResult result = answer.value_or(DefaultAnswer(request.buttons));
+    // A person can only press a button the box has; for any other answer, as when the script
+    // has run out, the box's first button.
+    const MsgResult result = answer && Offers(request.buttons, *answer) ? *answer : FirstButton(request.buttons);
     given_.push_back(result);
     return result;
 }

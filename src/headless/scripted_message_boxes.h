@@ -1,6 +1,7 @@
 #pragma once
 // Message boxes for tests: every request is recorded with the answer it got. Answers come from
-// a script; when it has run out a box gets OK, or Yes when it has Yes and No. A responder, when
+// a script; an answer the box has no button for, or none because the script has run out, is
+// the box's first button (OK, or Yes when it has Yes and No), as on the screen. A responder, when
 // set, is asked first: the headless forms backend uses it to take answers from its scripted
 // user.
 

@@ -68,7 +68,7 @@ struct EditorAction {
 struct TargetSetup {
     // The application object the add-in finds as the running host; null: no host is running.
     host::DispatchPtr runningHost;
-    // Answers for the message boxes, in order; when they run out a box gets OK (Yes for a Yes/No box).
+    // Answers for the message boxes, in order; when they run out, or an answer is for a button the box does not have, its first button.
     std::vector<forms::MsgResult> messageBoxAnswers;
     // The user's data folder (it holds HebFonts.txt when the scenario gives one); made fresh
     // for every scenario and removed after it.

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "headless/scripted_message_boxes.h"
 #include "server/module.h"
 #include "simhost/module_target.h"
 #include "simhost/scenario.h"
@@ -190,14 +191,40 @@ TEST(ModuleTarget, CallsTheModuleAsTheAutomationObjectWould) {
 }
 
 TEST(ModuleTarget, RecordsEachBoxWithTheAnswerItGot) {
-    // Scripted answers first, then OK for the box that finds none left.
+    // The scripted answer is for a button the OK box does not have: a person presses the box's
+    // only button, as simhost.exe's user does on the real box. The second box finds no answer left.
     const Json result = RunScenario(Parse(R"({"hostRunning": false, "messageBoxes": ["cancel"],
                                              "script": [{"call": "Edit"}, {"call": "Newtext", "args": ["2A"]}]})"),
                                     MakeModuleTarget);
     ASSERT_EQ(result["messages"].size(), 2u);
-    EXPECT_EQ(result["messages"][0]["answer"], "cancel");
+    EXPECT_EQ(result["messages"][0]["answer"], "ok");
     EXPECT_EQ(result["messages"][1]["answer"], "ok");
     EXPECT_EQ(result["messages"][1]["text"], "Can't get BricsCAD oleobj");
+}
+
+TEST(ScriptedMessageBoxes, AnswerWithTheBoxsOwnButtons) {
+    using forms::MsgButtons;
+    using forms::MsgResult;
+    struct Case {
+        MsgButtons buttons;
+        std::optional<MsgResult> scripted;
+        MsgResult given;
+    };
+    const Case cases[] = {
+        {MsgButtons::YesNoCancel, MsgResult::No, MsgResult::No},
+        {MsgButtons::YesNoCancelAll, MsgResult::All, MsgResult::All},
+        {MsgButtons::OkCancel, MsgResult::Cancel, MsgResult::Cancel},
+        {MsgButtons::YesNo, MsgResult::Ok, MsgResult::Yes},        // no OK button: the first one
+        {MsgButtons::YesNoCancel, MsgResult::All, MsgResult::Yes},  // no All button
+        {MsgButtons::Ok, std::nullopt, MsgResult::Ok},              // no answer left
+        {MsgButtons::YesNo, std::nullopt, MsgResult::Yes},
+    };
+    for (const auto& c : cases) {
+        headless::ScriptedMessageBoxes boxes;
+        if (c.scripted) boxes.Answer(*c.scripted);
+        EXPECT_EQ(boxes.Show({.text = u"?", .buttons = c.buttons}), c.given) << static_cast<int>(c.buttons);
+        EXPECT_EQ(boxes.answersGiven().back(), c.given);
+    }
 }
 
 }  // namespace
