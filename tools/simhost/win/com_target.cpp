@@ -51,27 +51,6 @@ private:
     std::vector<VARIANT> slots_;
 };
 
-// The running object table entry of the host's application object, revoked with the object.
-class ActiveObject {
-public:
-    ActiveObject() = default;
-    ~ActiveObject() {
-        if (registered_) static_cast<void>(::RevokeActiveObject(cookie_, nullptr));
-    }
-    ActiveObject(const ActiveObject&) = delete;
-    ActiveObject& operator=(const ActiveObject&) = delete;
-
-    [[nodiscard]] HRESULT Register(IUnknown* object, REFCLSID clsid) {
-        const HRESULT hr = ::RegisterActiveObject(object, clsid, ACTIVEOBJECT_STRONG, &cookie_);
-        registered_ = SUCCEEDED(hr);
-        return hr;
-    }
-
-private:
-    DWORD cookie_ = 0;
-    bool registered_ = false;
-};
-
 std::string Describe(HRESULT hr) { return FormatHResult(static_cast<host::HResult>(hr)) + " " + Utf16ToUtf8(win32::HResultText(hr)); }
 
 class ComTarget final : public CommandTarget {
@@ -79,35 +58,15 @@ public:
     ComTarget(const TargetSetup& setup, const std::filesystem::path& pictures)
         : data_(setup.dataFolder, UserDataFolder()),
           editors_(::GetCurrentThreadId(), setup.editorActions, pictures),
-          user_(::GetCurrentThreadId(), setup.messageBoxAnswers, &editors_) {
-        if (setup.runningHost) {
-            host_ = win32::ComObjectFromDispatch(setup.runningHost);
-            if (const HRESULT hr = running_.Register(host_.get(), kSimHostClsid); FAILED(hr)) {
-                throw std::runtime_error("cannot put the host in the running object table: " + Describe(hr));
-            }
-        }
-        CLSID clsid{};
-        if (const HRESULT hr = ::CLSIDFromProgID(kAddInProgId, &clsid); FAILED(hr)) {
-            throw std::runtime_error("Lumo.Lumtext is not registered (regsvr32 lumo.dll): " + Describe(hr));
-        }
-        if (const HRESULT hr = ::CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, object_.put_void()); FAILED(hr) || !object_) {
-            throw std::runtime_error("cannot create Lumo.Lumtext in process: " + Describe(hr));
-        }
-    }
-
-    ~ComTarget() override {
-        // As the script engine lets go of the object; COM's unload check then lets the DLL free
-        // its module state (and its references to the host) before the host leaves the table.
-        object_.reset();
-        ::CoFreeUnusedLibrariesEx(0, 0);
-    }
+          user_(::GetCurrentThreadId(), setup.messageBoxAnswers, &editors_),
+          addIn_(setup.runningHost) {}
 
     ComTarget(const ComTarget&) = delete;
     ComTarget& operator=(const ComTarget&) = delete;
 
     CallResult Call(std::u16string_view method, std::span<const host::Variant> args) override {
         user_.CallStarted(std::u16string(method));
-        CallResult result = CallByName(*object_.get(), method, args);
+        CallResult result = CallByName(addIn_.object(), method, args);
         user_.CallEnded();
         return result;
     }
@@ -120,12 +79,38 @@ private:
     BorrowedDataFolder data_;
     EditorUser editors_;   // made here, on the UI thread; used by user_'s thread
     MessageBoxUser user_;
-    ComPtr<IDispatch> host_;
-    ActiveObject running_;
-    ComPtr<IDispatch> object_;
+    AddInSession addIn_;
 };
 
 }  // namespace
+
+AddInSession::AddInSession(const host::DispatchPtr& runningHost) {
+    if (runningHost) {
+        host_ = win32::ComObjectFromDispatch(runningHost);
+        if (const HRESULT hr = ::RegisterActiveObject(host_.get(), kSimHostClsid, ACTIVEOBJECT_STRONG, &cookie_); FAILED(hr)) {
+            cookie_ = 0;
+            throw std::runtime_error("cannot put the host in the running object table: " + Describe(hr));
+        }
+    }
+    try {
+        CLSID clsid{};
+        if (const HRESULT hr = ::CLSIDFromProgID(kAddInProgId, &clsid); FAILED(hr)) {
+            throw std::runtime_error("Lumo.Lumtext is not registered (regsvr32 lumo.dll): " + Describe(hr));
+        }
+        if (const HRESULT hr = ::CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, object_.put_void()); FAILED(hr) || !object_) {
+            throw std::runtime_error("cannot create Lumo.Lumtext in process: " + Describe(hr));
+        }
+    } catch (...) {
+        if (cookie_ != 0) static_cast<void>(::RevokeActiveObject(cookie_, nullptr));
+        throw;
+    }
+}
+
+AddInSession::~AddInSession() {
+    object_.reset();
+    ::CoFreeUnusedLibrariesEx(0, 0);
+    if (cookie_ != 0) static_cast<void>(::RevokeActiveObject(cookie_, nullptr));
+}
 
 std::unique_ptr<CommandTarget> MakeComTarget(const TargetSetup& setup) { return std::make_unique<ComTarget>(setup, std::filesystem::path()); }
 

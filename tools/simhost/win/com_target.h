@@ -29,12 +29,33 @@
 #include <string_view>
 
 #include "simhost/command_target.h"
+#include "win32/com_ptr.h"
 
 namespace lumo::simhost::win {
 
 std::unique_ptr<CommandTarget> MakeComTarget(const TargetSetup& setup);
 // Targets that save the editors' pictures in `pictures` (none when it is empty).
 TargetFactory ComTargetFactory(std::filesystem::path pictures);
+
+// The add-in as the CAD program holds it: the host's application object in the running object
+// table under simhost's class (when a host runs), and "Lumo.Lumtext" created in process. Let go
+// of in that order's reverse: the object first, so that COM's unload check lets the DLL free its
+// module state (and its references to the host) before the host leaves the table.
+class AddInSession {
+public:
+    // Throws std::runtime_error, saying why, when either cannot be done.
+    explicit AddInSession(const host::DispatchPtr& runningHost);
+    ~AddInSession();
+    AddInSession(const AddInSession&) = delete;
+    AddInSession& operator=(const AddInSession&) = delete;
+
+    IDispatch& object() const { return *object_.get(); }
+
+private:
+    win32::ComPtr<IDispatch> host_;
+    DWORD cookie_ = 0;  // of the running object table entry; 0: none
+    win32::ComPtr<IDispatch> object_;
+};
 
 // One call of a method by name, as a script engine makes it; never throws but for memory.
 CallResult CallByName(IDispatch& object, std::u16string_view method, std::span<const host::Variant> args);
