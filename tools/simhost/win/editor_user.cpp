@@ -34,12 +34,6 @@ struct ScriptFault : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-std::wstring ClassOf(HWND window) {
-    wchar_t name[64] = {};
-    const int length = ::GetClassNameW(window, name, 64);
-    return std::wstring(name, length > 0 ? static_cast<std::size_t>(length) : 0);
-}
-
 bool IsSpinButton(HWND window) { return ClassOf(window) == UPDOWN_CLASSW; }
 
 HWND FocusOf(DWORD thread) {

@@ -20,11 +20,6 @@ constexpr auto kCloseWait = 5s;          // for a box to go after its button was
 constexpr UINT kMessageTimeoutMs = 2000;  // for a message to a window of the UI thread
 constexpr int kMessageTextId = 0xFFFF;    // the message box's text control
 
-std::wstring ClassOf(HWND window) {
-    wchar_t name[64] = {};
-    const int length = ::GetClassNameW(window, name, 64);
-    return std::wstring(name, length > 0 ? static_cast<std::size_t>(length) : 0);
-}
 
 // The system icon a message box shows, from the icon control's picture.
 forms::MsgIcon IconOf(HWND box) {
@@ -67,6 +62,12 @@ void Say(std::string_view line) {
 }
 
 }  // namespace
+
+std::wstring ClassOf(HWND window) {
+    wchar_t name[64] = {};
+    const int length = ::GetClassNameW(window, name, 64);
+    return std::wstring(name, length > 0 ? static_cast<std::size_t>(length) : 0);
+}
 
 std::u16string TextOf(HWND window) {
     // The window's thread writes into this buffer, possibly after a send that timed out here:

@@ -51,6 +51,9 @@ int ButtonFor(const MessageBoxView& box, std::optional<forms::MsgResult> answer,
 // thread that does not answer cannot hold the user; empty then. At most 4095 characters.
 std::u16string TextOf(HWND window);
 
+// A window's class name ("#32770" for a dialog box).
+std::wstring ClassOf(HWND window);
+
 class EditorUser;
 
 class MessageBoxUser {
