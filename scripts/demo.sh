@@ -87,8 +87,12 @@ wine_part() {
   Newtext opens the line editor on a new text: type, press "Next Line" for a second line, OK to
   finish. Then Edit opens the bedroom's text (picked for you: the simulated host has no drawing
   on the screen): change it and press OK, or Cancel to leave it as it was. Wine cannot switch
-  keyboard layouts for the editor: for Hebrew letters switch your X keyboard yourself (e.g.
-  setxkbmap -layout us,il -option grp:alt_shift_toggle), or paste Hebrew text.
+  keyboard layouts for the editor, and it reads your X keyboard once, when it starts: for Hebrew
+  letters make Hebrew your first X layout before the demo (setxkbmap il; setxkbmap us after),
+  or paste Hebrew text (Ctrl+V or Shift+Insert). A group switch such as us,il with Alt+Shift
+  does not reach Wine: the Latin keys go on typing Latin letters. Wine draws a line that mixes
+  Hebrew and Latin, and its caret, left to right; Windows draws them right to left. The stored
+  bytes are the same either way.
 HOW
     wine "$SIMHOST" --interactive "$(winepath -w "$SCENARIO")" --out "$(winepath -w "$RESULT")" 2>&1 | sed 's/^/  /' || status=$?
   fi
