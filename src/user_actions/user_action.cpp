@@ -48,7 +48,12 @@ constexpr std::string_view kKeyNames[] = {"Enter", "Esc",  "Tab",   "Backspace",
                                           "Left",  "Right", "Up",   "Down",      "PageUp", "PageDown", "Space", "Shift",
                                           "Ctrl",  "Alt"};
 
-std::string Quoted(std::u16string_view text) { return "\"" + Utf16ToUtf8(text) + "\""; }
+// Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about "literal" + std::string.
+std::string Quoted(std::u16string_view text) {
+    std::string quoted(1, '"');
+    quoted.append(Utf16ToUtf8(text)).push_back('"');
+    return quoted;
+}
 
 }  // namespace
 
@@ -97,7 +102,7 @@ std::string_view KindName(Kind kind) {
 
 std::string KeyName(forms::KeyCode key) {
     if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return std::string(1, static_cast<char>(key));
-    if (key >= forms::vk::F1 && key < forms::vk::F1 + 12) return "F" + std::to_string(key - forms::vk::F1 + 1);
+    if (key >= forms::vk::F1 && key < forms::vk::F1 + 12) return std::string(1, 'F').append(std::to_string(key - forms::vk::F1 + 1));
     for (const std::string_view name : kKeyNames) {
         if (forms::KeyByName(name) == key) return std::string(name);
     }
@@ -123,35 +128,46 @@ std::string AnswerName(forms::MsgResult answer) {
 }
 
 std::string Describe(const UserAction& action) {
-    std::string name(KindName(action.kind));
-    if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    std::string words(KindName(action.kind));
+    if (!words.empty()) words[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(words[0])));
     const std::string control = Utf16ToUtf8(action.control);
-    const std::string in = control.empty() ? std::string() : " in " + control;
-    const auto number = [](int n) { return std::to_string(n); };
+    const auto add = [&words](std::string_view separator, const std::string& piece) { words.append(separator).append(piece); };
+    const auto in = [&] {
+        if (!control.empty()) add(" in ", control);
+    };
+    const std::string first = std::to_string(action.first);
+    const std::string second = std::to_string(action.second);
     switch (action.kind) {
-        case Kind::Type: return name + " " + Quoted(action.text) + (control.empty() ? std::string() : " into " + control);
+        case Kind::Type:
+            add(" ", Quoted(action.text));
+            if (!control.empty()) add(" into ", control);
+            break;
         case Kind::Press: {
-            const std::string held = std::string(action.shift.ctrl ? "Ctrl+" : "") + (action.shift.alt ? "Alt+" : "") +
-                                     (action.shift.shift ? "Shift+" : "");
-            return name + " " + held + KeyName(action.key) + in;
+            std::string keys;
+            if (action.shift.ctrl) keys += "Ctrl+";
+            if (action.shift.alt) keys += "Alt+";
+            if (action.shift.shift) keys += "Shift+";
+            add(" ", keys.append(KeyName(action.key)));
+            in();
+            break;
         }
         case Kind::Click:
         case Kind::ClickUp:
-        case Kind::ClickDown: return name + " " + control;
-        case Kind::Select: return name + " " + number(action.first) + "+" + number(action.second) + in;
-        case Kind::SelectCell: return name + " " + number(action.first) + "," + number(action.second) + in;
-        case Kind::ChooseItem: return name + " " + number(action.first) + in;
-        case Kind::Resize: return name + " to " + number(action.first) + "x" + number(action.second);
-        case Kind::Wait: return name + " " + number(action.first) + " ms";
-        case Kind::Answer: return name + " " + AnswerName(action.answer);
+        case Kind::ClickDown: add(" ", control); break;
+        case Kind::Select: add(" ", first), add("+", second), in(); break;
+        case Kind::SelectCell: add(" ", first), add(",", second), in(); break;
+        case Kind::ChooseItem: add(" ", first), in(); break;
+        case Kind::Resize: add(" to ", first), add("x", second); break;
+        case Kind::Wait: add(" ", first), add(" ", "ms"); break;
+        case Kind::Answer: add(" ", AnswerName(action.answer)); break;
         case Kind::ChooseFile:
         case Kind::Clipboard:
-        case Kind::Screenshot: return name + " " + Quoted(action.text);
+        case Kind::Screenshot: add(" ", Quoted(action.text)); break;
         case Kind::CloseBox:
         case Kind::Reactivate:
-        case Kind::CancelFile: return name;
+        case Kind::CancelFile: break;
     }
-    return name;
+    return words;
 }
 
 }  // namespace lumo::user_actions
