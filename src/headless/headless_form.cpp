@@ -516,9 +516,14 @@ T& HeadlessForm::Require(const Action& action) const {
 
 void HeadlessForm::Perform(Action action) {
     using Kind = Action::Kind;
+    if (action.run) {
+        action.run(*this);
+        return;
+    }
     switch (action.kind) {
         case Kind::Type: {
-            Widget& w = RequireWidget(action);
+            if (action.control.empty() && focused_ == nullptr) Fail(action, "no control has the focus; say where with \"into\"");
+            Widget& w = action.control.empty() ? *focused_ : RequireWidget(action);
             if (!w.Focusable()) Fail(action, "it takes no typing");
             if (focused_ != &w) FocusWidget(w, Widget::FocusCause::Keyboard);
             for (const char16_t ch : action.text) {
@@ -585,9 +590,8 @@ void HeadlessForm::Perform(Action action) {
         case Kind::Answer: Fail(action, "no message box is open");
         case Kind::ChooseFile:
         case Kind::CancelFile: Fail(action, "no file dialog is open");
-        case Kind::Then:
-            if (action.run) action.run(*this);
-            break;
+        case Kind::Clipboard: backend_.clipboard().SetText(action.text); break;
+        case Kind::Screenshot: break;  // nothing to see; the action still needs an open window
     }
 }
 

@@ -22,12 +22,14 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "forms/event_dispatch.h"
 #include "forms/form.h"
 #include "forms/key_names.h"
 #include "forms/keys.h"
 #include "forms/message_box.h"
+#include "user_actions/user_action.h"
 
 namespace lumo::headless {
 
@@ -36,33 +38,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-struct Action {
-    enum class Kind : std::uint8_t {
-        Type,        // control, text: characters typed into the control (focused first)
-        Press,       // key, shift; control (empty: where the focus is)
-        Click,       // control: a mouse click
-        ClickUp,     // control: the up arrow of a spin button
-        ClickDown,   // control: its down arrow
-        Select,      // control, first = start, second = length: a selection made with the mouse
-        SelectCell,  // control, first = column, second = row: a click into a grid cell
-        ChooseItem,  // control, first = index: an item picked from a combo box's list
-        CloseBox,    // the window's close box
-        Resize,      // first = width, second = height: the user drags the window's frame
-        Reactivate,  // the user goes to another window and back
-        Wait,        // first = milliseconds on the backend's clock
-        Answer,      // answer: the reply to the message box that is open
-        ChooseFile,  // text = the path confirmed in the file dialog that is open
-        CancelFile,  // the file dialog that is open is cancelled
-        Then         // run: the test's own code, between two user actions
-    };
-    Kind kind = Kind::Click;
-    std::u16string control;
-    std::u16string text;
-    forms::KeyCode key = 0;
-    forms::ShiftState shift;
-    int first = 0;
-    int second = 0;
-    forms::MsgResult answer = forms::MsgResult::Ok;
+// One action of the scripted user: the actions every player knows (user_actions::UserAction),
+// and, for tests only, their own code run between two actions (Then: `run` is set).
+struct Action : user_actions::UserAction {
+    Action() = default;
+    Action(user_actions::UserAction action) : UserAction(std::move(action)) {}  // NOLINT: one is the other
     std::function<void(forms::Form&)> run;
 
     // For error messages: "Type \"abc\" into Edit1".
@@ -88,6 +68,7 @@ public:
     User& Answer(forms::MsgResult answer);
     User& ChooseFile(std::u16string_view path);
     User& CancelFile();
+    User& PutOnClipboard(std::u16string_view text);
     User& Then(std::function<void(forms::Form&)> run);
     User& Add(Action action);
 

@@ -8,6 +8,12 @@
 # registrations are removed and their keys checked gone. The add-in's windows need a display:
 # run under xvfb-run.
 #
+# simhost.exe plays the editor actions as real input (SendInput) to the Wine desktop's foreground
+# window, which every process of the prefix shares: nothing else may show windows or type in the
+# prefix meanwhile (CTest's resource lock wine_desktop sees to that). Before each scenario the
+# user thread brings the editor to the front itself; a scenario whose editor another window
+# covers or keeps from the front fails with that reason rather than typing elsewhere.
+#
 # The editors' pictures (Screenshot actions) go to PICTURE-FOLDER, emptied first, as PNG files
 # (ImageMagick's convert; BMP files where it is missing) for people to look at.
 #

@@ -82,16 +82,7 @@ TEST(MessageBoxUser, AnswersEveryKindOfBoxAsScriptedAndSeesWhatItShows) {
 
 // ---- The user in the editor windows ----
 
-using Kind = EditorAction::Kind;
-
-EditorAction Act(Kind kind, std::u16string control = {}, std::u16string text = {}, std::string key = {}) {
-    EditorAction a;
-    a.kind = kind;
-    a.control = std::move(control);
-    a.text = std::move(text);
-    a.key = std::move(key);
-    return a;
-}
+using user_actions::UserAction;
 
 // A form made as the line editor is: a right-to-left edit line, a tool bar holding a tool button
 // and a spin button, OK and Cancel. The test thread runs it modally while the user's thread
@@ -117,12 +108,15 @@ protected:
         tb1.OnClick = [this] { events.push_back("tb1"); };
         btn1.OnUpClick = [this] { events.push_back("up"); };
         btn1.OnDownClick = [this] { events.push_back("down"); };
-        edit->OnKeyDown = [this](forms::KeyCode& key, forms::ShiftState) { keys.push_back(key); };
+        edit->OnKeyDown = [this](forms::KeyCode& key, forms::ShiftState shift) {
+            keys.push_back(key);
+            if (shift.shift) shifted.push_back(key);
+        };
         form->Loaded();
     }
 
     // Shows the form until the actions close it (60 s at most: the user's call limit).
-    forms::ModalResult Run(std::vector<EditorAction> actions, const fs::path& pictures = {}) {
+    forms::ModalResult Run(std::vector<UserAction> actions, const fs::path& pictures = {}) {
         editors = std::make_unique<EditorUser>(::GetCurrentThreadId(), std::move(actions), pictures);
         MessageBoxUser user(::GetCurrentThreadId(), {}, editors.get());
         user.CallStarted(u"ShowModal");
@@ -136,6 +130,7 @@ protected:
     forms::Edit* edit = nullptr;
     std::vector<std::string> events;
     std::vector<forms::KeyCode> keys;
+    std::vector<forms::KeyCode> shifted;  // keys the handler saw with Shift held
     std::unique_ptr<EditorUser> editors;
 };
 
@@ -143,20 +138,21 @@ TEST_F(EditorUserTest, TypesKeyByKeyAndClicksAsAPersonDoes) {
     const fs::path pictures = fs::temp_directory_path() / "simhost_editor_pictures";
     fs::remove_all(pictures);
     fs::create_directories(pictures);
-    const auto result = Run({Act(Kind::Type, u"Edit1", u"\u05E9\u05DCa"), Act(Kind::Press, {}, {}, "Backspace"),
-                             Act(Kind::ClickDown, u"btn1"), Act(Kind::ClickUp, u"btn1"), Act(Kind::Click, u"tb1"),
-                             Act(Kind::Type, {}, u"B"), Act(Kind::Screenshot, {}, u"typed"), Act(Kind::Click, u"btnOk")},
+    const auto result = Run({UserAction::Type(u"Edit1", u"\u05E9\u05DCa"), UserAction::Press({}, forms::vk::Back),
+                             UserAction::ClickDown(u"btn1"), UserAction::ClickUp(u"btn1"), UserAction::Click(u"tb1"),
+                             UserAction::Type({}, u"B"), UserAction::Screenshot(u"typed"), UserAction::Click(u"btnOk")},
                             pictures);
     EXPECT_EQ(result, forms::ModalResult::Ok);
     EXPECT_TRUE(editors->ScriptErrors().empty()) << ::testing::PrintToString(editors->ScriptErrors());
-    // Each character once: the window makes none of its own from the posted key-downs.
+    // Each character once: the window's own translation of the keys makes them.
     EXPECT_TRUE(edit->Text() == u"\u05E9\u05DCB") << Utf16ToUtf8(edit->Text());
     // The spin button on the tool bar reaches the form, in the order clicked.
     EXPECT_EQ(events, (std::vector<std::string>{"down", "up", "tb1"}));
-    // The keys of the Hebrew layout for Hebrew letters (shin on A, lamed on K).
-    const std::vector<forms::KeyCode> typed = {forms::KeyForChar(u'\u05E9').key, forms::KeyForChar(u'\u05DC').key, 'A',
-                                               forms::vk::Back, 'B'};
+    // Hebrew letters, which the US layout cannot type, come as Unicode input (VK_PACKET); Latin
+    // letters from their keys, a capital with Shift held down around it, which the key state shows.
+    const std::vector<forms::KeyCode> typed = {forms::vk::Packet, forms::vk::Packet, 'A', forms::vk::Back, forms::vk::Shift, 'B'};
     EXPECT_EQ(keys, typed);
+    EXPECT_EQ(shifted, (std::vector<forms::KeyCode>{forms::vk::Shift, 'B'}));
     // The picture of the window: a BMP file of the window's size (420 x 110 inside a frame).
     std::string bytes;
     {
@@ -171,19 +167,22 @@ TEST_F(EditorUserTest, TypesKeyByKeyAndClicksAsAPersonDoes) {
 TEST_F(EditorUserTest, AScriptAtFaultIsReportedAndTheWindowClosed) {
     struct Case {
         const char* what;
-        std::vector<EditorAction> actions;
+        std::vector<UserAction> actions;
         std::string error;
         bool closeBox = true;
     };
     const Case cases[] = {
         {"no action for the window", {}, "no editor action left for it"},
-        {"the window outlives the script", {Act(Kind::Type, {}, u"x")}, "still open after the scenario's last editor action"},
-        {"an unknown name", {Act(Kind::Click, u"btnNone"), Act(Kind::Click, u"btnOk")},
+        {"the window outlives the script", {UserAction::Type({}, u"x")}, "still open after the scenario's last editor action"},
+        {"an unknown name", {UserAction::Click(u"btnNone"), UserAction::Click(u"btnOk")},
          "Click btnNone: the window has no control of that name; the other 1 editor action(s) dropped"},
-        {"a spin button clicked as a button", {Act(Kind::Click, u"btn1")}, "ClickUp or ClickDown"},
-        {"arrows of a button", {Act(Kind::ClickUp, u"btnOk")}, "no spin button"},
-        {"keys into a tool button", {Act(Kind::Type, u"tb1", u"x")}, "takes no keys"},
-        {"a close box the window lacks", {Act(Kind::CloseBox)}, "no close box", false},
+        {"a spin button clicked as a button", {UserAction::Click(u"btn1")}, "ClickUp or ClickDown"},
+        {"arrows of a button", {UserAction::ClickUp(u"btnOk")}, "no spin button"},
+        {"keys into a tool button", {UserAction::Type(u"tb1", u"x")}, "takes no keys"},
+        {"a selection in a button", {UserAction::Select(u"btnOk", 0, 1)}, "no edit line or memo"},
+        {"a selection longer than the text", {UserAction::Select(u"Edit1", 0, 1000)}, "shorter than the selection"},
+        {"a combo box item", {UserAction::ChooseItem(u"Edit1", 0)}, "ChooseItem 0 in Edit1: not yet playable under Wine"},
+        {"a close box the window lacks", {UserAction::CloseBox()}, "no close box", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -195,8 +194,24 @@ TEST_F(EditorUserTest, AScriptAtFaultIsReportedAndTheWindowClosed) {
     }
 }
 
+TEST_F(EditorUserTest, SelectsHoldsModifiersAndFillsTheClipboardAsAPersonDoes) {
+    // A selection made with the mouse is replaced by typing; Ctrl and Shift held together are
+    // in the key state the handlers read; the clipboard's text is there for the window to read.
+    std::u16string pasted;
+    edit->OnKeyUp = [&](forms::KeyCode& key, forms::ShiftState shift) {
+        if (key == 'Q' && shift.ctrl && shift.shift) pasted = backend.clipboard().Text();
+    };
+    const auto result = Run({UserAction::Type(u"Edit1", u"abcd"), UserAction::Select(u"Edit1", 1, 2), UserAction::Type({}, u"X"),
+                             UserAction::Clipboard(u"\u05D4\u05D3"), UserAction::Press({}, 'Q', {.shift = true, .ctrl = true}),
+                             UserAction::Press({}, forms::vk::Return)});
+    EXPECT_EQ(result, forms::ModalResult::Ok);
+    EXPECT_TRUE(editors->ScriptErrors().empty()) << ::testing::PrintToString(editors->ScriptErrors());
+    EXPECT_TRUE(edit->Text() == u"aXd") << Utf16ToUtf8(edit->Text());
+    EXPECT_TRUE(pasted == u"\u05D4\u05D3") << Utf16ToUtf8(pasted);
+}
+
 TEST(EditorUser, ActionsNoWindowTookAreReported) {
-    const EditorUser editors(::GetCurrentThreadId(), {Act(Kind::Click, u"btnOk"), Act(Kind::Type, u"Edit1", u"ab")}, fs::path());
+    const EditorUser editors(::GetCurrentThreadId(), {UserAction::Click(u"btnOk"), UserAction::Type(u"Edit1", u"ab")}, fs::path());
     EXPECT_EQ(editors.ScriptErrors(), std::vector<std::string>{"2 editor action(s) left when the script ended, the first: Click btnOk"});
 }
 

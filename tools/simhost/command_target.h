@@ -21,6 +21,7 @@
 #include "forms/message_box.h"
 #include "host/automation_error.h"
 #include "host/variant.h"
+#include "user_actions/user_action.h"
 
 namespace lumo::simhost {
 
@@ -39,31 +40,6 @@ struct ShownMessage {
     forms::MsgResult answer = forms::MsgResult::Ok;
 };
 
-// One thing the user does in an editor window the add-in opens. The actions of a scenario are
-// taken in order by whichever editor window is open: each window takes actions until it closes,
-// and the next window goes on with the rest.
-struct EditorAction {
-    enum class Kind : std::uint8_t {
-        Type,        // text: characters typed where the focus is, or into `control` (focused first)
-        Press,       // key (a key name, e.g. "Enter", "Esc", "Backspace", "A") with shift/ctrl/alt held;
-                     // where the focus is, or in `control`
-        Click,       // control: a mouse click on a button, tool button or check box
-        ClickUp,     // control: the up arrow of a spin button
-        ClickDown,   // control: its down arrow
-        CloseBox,    // the window's close box
-        Wait,        // milliseconds: the user waits (timers run meanwhile)
-        Screenshot   // text: a name; a target that can see the screen saves a picture of the window
-    };
-    Kind kind = Kind::Click;
-    std::u16string control;
-    std::u16string text;
-    std::string key;
-    bool shift = false;
-    bool ctrl = false;
-    bool alt = false;
-    int milliseconds = 0;
-};
-
 // Everything a target needs before the first call of a scenario.
 struct TargetSetup {
     // The application object the add-in finds as the running host; null: no host is running.
@@ -73,8 +49,10 @@ struct TargetSetup {
     // The user's data folder (it holds HebFonts.txt when the scenario gives one); made fresh
     // for every scenario and removed after it.
     std::filesystem::path dataFolder;
-    // What the user does in the editor windows, in order.
-    std::vector<EditorAction> editorActions;
+    // What the user does in the editor windows, in order. They are taken by whichever editor
+    // window is open: each window takes actions until it closes, and the next window goes on
+    // with the rest.
+    std::vector<user_actions::UserAction> editorActions;
 };
 
 class CommandTarget {

@@ -11,7 +11,7 @@ void Fail(std::string_view where, std::string_view problem) {
     throw FormatError(std::string(where) + ": " + std::string(problem));
 }
 
-void CheckKeys(const Json& j, std::string_view where, std::initializer_list<std::string_view> allowed) {
+void CheckKeys(const Json& j, std::string_view where, std::span<const std::string_view> allowed) {
     if (!j.is_object()) Fail(where, "an object is expected");
     for (const auto& [key, value] : j.items()) {
         bool known = false;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <stdexcept>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,7 +27,10 @@ public:
 [[noreturn]] void Fail(std::string_view where, std::string_view problem);
 
 // `j` must be an object whose keys are all in `allowed`.
-void CheckKeys(const Json& j, std::string_view where, std::initializer_list<std::string_view> allowed);
+void CheckKeys(const Json& j, std::string_view where, std::span<const std::string_view> allowed);
+inline void CheckKeys(const Json& j, std::string_view where, std::initializer_list<std::string_view> allowed) {
+    CheckKeys(j, where, std::span<const std::string_view>(allowed.begin(), allowed.size()));
+}
 std::string Child(std::string_view where, std::string_view key);
 std::string Child(std::string_view where, std::size_t index);
 

@@ -1,10 +1,8 @@
 #include "simhost/module_target.h"
 
-#include <deque>
 #include <utility>
 
 #include "codec/utf8.h"
-#include "forms/key_names.h"
 #include "headless/backend.h"
 #include "headless/scripted_message_boxes.h"
 #include "headless/simulated_keyboard.h"
@@ -23,49 +21,6 @@ private:
     host::DispatchPtr app_;
 };
 
-// Types `text` where the focus is when the action comes to be played: the focused control is
-// found then, and a typing into it goes to the head of the user's queue.
-void TypeWhereTheFocusIs(headless::User& user, std::u16string text) {
-    user.Then([&user, text = std::move(text)](forms::Form& form) {
-        const forms::Control* focused = form.ActiveControl();
-        if (focused == nullptr || focused->Name().empty()) {
-            throw headless::ScriptError(Utf16ToUtf8(form.Name()) + ": Type \"" + Utf16ToUtf8(text) +
-                                        "\": no control has the focus; say where with \"into\"");
-        }
-        std::deque<headless::Action> rest;
-        while (!user.empty()) rest.push_back(user.Pop());
-        user.Type(focused->Name(), text);
-        for (auto& a : rest) user.Add(std::move(a));
-    });
-}
-
-// The scenario's editor actions as the headless user's actions, one for one, so that the
-// actions left in the queue are the scenario's actions no window took.
-void Script(headless::User& user, const std::vector<EditorAction>& actions) {
-    using Kind = EditorAction::Kind;
-    for (const auto& a : actions) {
-        switch (a.kind) {
-            case Kind::Type:
-                if (a.control.empty()) TypeWhereTheFocusIs(user, a.text);
-                else user.Type(a.control, a.text);
-                break;
-            case Kind::Press: {
-                // The parser has checked the name.
-                const forms::KeyCode key = forms::KeyByName(a.key).value_or(0);
-                user.Press(a.control, key, forms::ShiftState{.shift = a.shift, .alt = a.alt, .ctrl = a.ctrl});
-                break;
-            }
-            case Kind::Click: user.Click(a.control); break;
-            case Kind::ClickUp: user.ClickUp(a.control); break;
-            case Kind::ClickDown: user.ClickDown(a.control); break;
-            case Kind::CloseBox: user.CloseBox(); break;
-            case Kind::Wait: user.Wait(a.milliseconds); break;
-            // Nothing to see here; the action still needs an open window, as on the screen.
-            case Kind::Screenshot: user.Then([](forms::Form&) {}); break;
-        }
-    }
-}
-
 class ModuleTarget final : public CommandTarget {
 public:
     explicit ModuleTarget(const TargetSetup& setup)
@@ -77,7 +32,9 @@ public:
             if (down) keyboard_.PressKey(key);
             else keyboard_.ReleaseKey(key);
         });
-        Script(*user_, setup.editorActions);
+        // One for one, so that the actions left in the queue are the scenario's actions no
+        // window took.
+        for (const auto& action : setup.editorActions) user_->Add(action);
     }
 
     CallResult Call(std::u16string_view method, std::span<const host::Variant> args) override {

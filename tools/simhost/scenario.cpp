@@ -4,6 +4,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <tuple>
 #include <utility>
 
 #include "codec/cp1255.h"
@@ -14,40 +15,15 @@
 namespace lumo::simhost {
 namespace {
 
+using user_actions::UserAction;
+
 constexpr std::string_view kSource = "scenario";
 
 // ---- Names of the message box values ----
 
-struct MsgResultEntry {
-    forms::MsgResult value;
-    std::string_view name;
-};
-constexpr MsgResultEntry kMsgResults[] = {{forms::MsgResult::Ok, "ok"},
-                                         {forms::MsgResult::Cancel, "cancel"},
-                                         {forms::MsgResult::Yes, "yes"},
-                                         {forms::MsgResult::No, "no"},
-                                         {forms::MsgResult::All, "all"}};
-
-std::string Lower(std::string s) {
-    for (auto& c : s) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return s;
-}
-
 forms::MsgResult MsgResultFromJson(const Json& j, std::string_view where) {
-    const std::string name = Lower(GetString(j, where));
-    for (const auto& r : kMsgResults) {
-        if (r.name == name) return r.value;
-    }
+    if (const auto answer = user_actions::AnswerByName(GetString(j, where))) return *answer;
     Fail(where, "a message box answer is one of ok, cancel, yes, no, all");
-}
-
-std::string MsgResultName(forms::MsgResult r) {
-    for (const auto& n : kMsgResults) {
-        if (n.value == r) return std::string(n.name);
-    }
-    return std::to_string(static_cast<int>(r));
 }
 
 std::string ButtonsName(forms::MsgButtons b) {
@@ -170,40 +146,67 @@ ScriptStep StepFromJson(const Json& j, std::string_view where, Drawing& drawing)
     return step;
 }
 
-// One action of the user in an editor window: exactly one action key, with the options that
-// go with it ("into" with type and press; shift, ctrl and alt with press).
-EditorAction EditorActionFromJson(const Json& j, std::string_view where) {
-    using Kind = EditorAction::Kind;
-    CheckKeys(j, where, {"type", "press", "click", "clickUp", "clickDown", "closeBox", "wait", "screenshot", "into", "shift", "ctrl", "alt"});
-    struct Named {
-        const char* key;
-        Kind kind;
-    };
-    static constexpr Named kKinds[] = {{"type", Kind::Type},           {"press", Kind::Press},         {"click", Kind::Click},
-                                       {"clickUp", Kind::ClickUp},     {"clickDown", Kind::ClickDown}, {"closeBox", Kind::CloseBox},
-                                       {"wait", Kind::Wait},           {"screenshot", Kind::Screenshot}};
-    const Named* named = nullptr;
+// A whole number within [least, most].
+int IntegerFromJson(const Json& j, std::string_view where, int least, int most, std::string_view what) {
+    const auto n = GetInteger(j, where);
+    if (n < least || n > most) Fail(where, std::string(what) + " from " + std::to_string(least) + " to " + std::to_string(most) + " is expected");
+    return static_cast<int>(n);
+}
+
+// [a, b]: two whole numbers, each within [least, most].
+std::pair<int, int> PairFromJson(const Json& j, std::string_view where, int least, int most, std::string_view what) {
+    if (!j.is_array() || j.size() != 2) Fail(where, std::string(what) + " is expected");
+    return {IntegerFromJson(j[0], Child(where, 0), least, most, "a number"), IntegerFromJson(j[1], Child(where, 1), least, most, "a number")};
+}
+
+void RequireTrue(const Json& j, std::string_view where) {
+    if (!GetBool(j, where)) Fail(where, "only true is meaningful");
+}
+
+std::u16string ControlName(const Json& j, std::string_view where) {
+    std::u16string name = GetText(j, where);
+    if (name.empty()) Fail(where, "a control name is expected");
+    return name;
+}
+
+// One action of the user in an editor window: exactly one action key (user_actions::Kinds, those
+// a scenario can hold), with the options that go with it ("into" with type, press, select,
+// selectCell and chooseItem; shift, ctrl and alt with press).
+UserAction UserActionFromJson(const Json& j, std::string_view where) {
+    using Kind = UserAction::Kind;
+    std::vector<std::string_view> keys = {"into", "shift", "ctrl", "alt"};
+    std::string names;
+    const user_actions::KindEntry* named = nullptr;
     int kinds = 0;
-    for (const auto& k : kKinds) {
-        if (!j.contains(k.key)) continue;
+    for (const auto& k : user_actions::Kinds()) {
+        if (!k.inScenarios) continue;
+        keys.push_back(k.name);
+        names += (names.empty() ? "" : ", ") + std::string(k.name);
+        if (!j.is_object() || !j.contains(std::string(k.name))) continue;
         ++kinds;
         named = &k;
     }
-    if (kinds != 1) Fail(where, "an action has exactly one of type, press, click, clickUp, clickDown, closeBox, wait, screenshot");
-    EditorAction a;
+    CheckKeys(j, where, keys);
+    if (kinds != 1) Fail(where, "an action has exactly one of " + names);
+    UserAction a;
     a.kind = named->kind;
-    const Json& value = j[named->key];
-    const auto at = Child(where, named->key);
+    const std::string key(named->name);
+    const Json& value = j[key];
+    const auto at = Child(where, key);
+    const bool takesControl = a.kind == Kind::Type || a.kind == Kind::Press || a.kind == Kind::Select ||
+                              a.kind == Kind::SelectCell || a.kind == Kind::ChooseItem;
     if (j.contains("into")) {
-        if (a.kind != Kind::Type && a.kind != Kind::Press) Fail(Child(where, "into"), "\"into\" goes with type or press");
-        a.control = GetText(j["into"], Child(where, "into"));
-        if (a.control.empty()) Fail(Child(where, "into"), "a control name is expected");
+        if (!takesControl) Fail(Child(where, "into"), "\"into\" goes with type, press, select, selectCell or chooseItem");
+        a.control = ControlName(j["into"], Child(where, "into"));
+    } else if (takesControl && a.kind != Kind::Type && a.kind != Kind::Press) {
+        Fail(where, "say in which control with \"into\"");
     }
-    for (auto [modifier, held] : {std::pair<const char*, bool*>{"shift", &a.shift}, {"ctrl", &a.ctrl}, {"alt", &a.alt}}) {
+    for (auto [modifier, held] : {std::pair<const char*, bool*>{"shift", &a.shift.shift}, {"ctrl", &a.shift.ctrl}, {"alt", &a.shift.alt}}) {
         if (!j.contains(modifier)) continue;
         if (a.kind != Kind::Press) Fail(Child(where, modifier), std::string("\"") + modifier + "\" goes with press");
         *held = GetBool(j[modifier], Child(where, modifier));
     }
+    constexpr int kMost = 1000000;
     switch (a.kind) {
         case Kind::Type:
             a.text = GetText(value, at);
@@ -212,26 +215,30 @@ EditorAction EditorActionFromJson(const Json& j, std::string_view where) {
                 if (c < 0x20) Fail(at, "control characters are keys: use press (\"Enter\", \"Tab\" ...)");
             }
             break;
-        case Kind::Press:
-            a.key = GetString(value, at);
-            if (!forms::KeyByName(a.key)) Fail(at, "no key is named \"" + a.key + "\"");
-            break;
-        case Kind::Click:
-        case Kind::ClickUp:
-        case Kind::ClickDown:
-            a.control = GetText(value, at);
-            if (a.control.empty()) Fail(at, "a control name is expected");
-            break;
-        case Kind::CloseBox:
-            if (!GetBool(value, at)) Fail(at, "only true is meaningful");
-            break;
-        case Kind::Wait: {
-            const auto ms = GetInteger(value, at);
-            // Under Wine a wait passes in real time, within the 60 s one call of the add-in may take.
-            if (ms < 0 || ms > 30000) Fail(at, "milliseconds from 0 to 30000 are expected");
-            a.milliseconds = static_cast<int>(ms);
+        case Kind::Press: {
+            const std::string name = GetString(value, at);
+            const auto code = forms::KeyByName(name);
+            if (!code) Fail(at, "no key is named \"" + name + "\"");
+            a.key = *code;
             break;
         }
+        case Kind::Click:
+        case Kind::ClickUp:
+        case Kind::ClickDown: a.control = ControlName(value, at); break;
+        case Kind::Select: std::tie(a.first, a.second) = PairFromJson(value, at, 0, kMost, "[start, length]"); break;
+        case Kind::SelectCell: std::tie(a.first, a.second) = PairFromJson(value, at, 0, kMost, "[column, row]"); break;
+        case Kind::ChooseItem: a.first = IntegerFromJson(value, at, 0, kMost, "an item's index"); break;
+        case Kind::Resize: std::tie(a.first, a.second) = PairFromJson(value, at, 1, 10000, "[width, height]"); break;
+        case Kind::CloseBox:
+        case Kind::Reactivate:
+        case Kind::CancelFile: RequireTrue(value, at); break;
+        // Under Wine a wait passes in real time, within the 60 s one call of the add-in may take.
+        case Kind::Wait: a.first = IntegerFromJson(value, at, 0, 30000, "milliseconds"); break;
+        case Kind::ChooseFile:
+            a.text = GetText(value, at);
+            if (a.text.empty()) Fail(at, "a file's path is expected");
+            break;
+        case Kind::Clipboard: a.text = GetText(value, at); break;
         case Kind::Screenshot: {
             const std::string name = GetString(value, at);
             const bool fit = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
@@ -241,6 +248,7 @@ EditorAction EditorActionFromJson(const Json& j, std::string_view where) {
             a.text = GetText(value, at);
             break;
         }
+        case Kind::Answer: Fail(at, "message boxes are answered from \"messageBoxes\"");
     }
     return a;
 }
@@ -425,7 +433,7 @@ Scenario ParseScenario(const Json& j, const std::filesystem::path& baseFolder) {
     }
     if (j.contains("editor")) {
         const auto& v = list("editor");
-        for (std::size_t i = 0; i < v.size(); ++i) s.editorActions.push_back(EditorActionFromJson(v[i], Child(Child(where, "editor"), i)));
+        for (std::size_t i = 0; i < v.size(); ++i) s.editorActions.push_back(UserActionFromJson(v[i], Child(Child(where, "editor"), i)));
     }
     if (j.contains("faults")) {
         const auto& v = list("faults");
@@ -480,7 +488,7 @@ Json RunScenario(const Scenario& scenario, const TargetFactory& makeTarget) {
                                 {"caption", Utf16ToUtf8(m.request.caption)},
                                 {"buttons", ButtonsName(m.request.buttons)},
                                 {"icon", IconName(m.request.icon)},
-                                {"answer", MsgResultName(m.answer)}});
+                                {"answer", user_actions::AnswerName(m.answer)}});
         }
         result["messages"] = std::move(messages);
         // What the target cannot see is named, so that a comparison leaves it out.

@@ -33,7 +33,7 @@ struct Scenario {
     std::optional<std::string> hebFonts;  // the font definition file's bytes (Windows-1255)
     std::vector<UserAnswer> answers;
     std::vector<forms::MsgResult> messageBoxAnswers;
-    std::vector<EditorAction> editorActions;  // the user in the editor windows, in order
+    std::vector<user_actions::UserAction> editorActions;  // the user in the editor windows, in order
     std::vector<Fault> faults;
     std::vector<ScriptStep> script;
 };

@@ -5,11 +5,13 @@
 
 #include "simhost/module_target.h"
 #include "simhost/scenario.h"
+#include "forms/key_names.h"
+#include "user_actions/user_action.h"
 
 namespace lumo::simhost {
 namespace {
 
-using Kind = EditorAction::Kind;
+using user_actions::UserAction;
 
 TEST(EditorActions, EachFormReadsAsTheActionItNames) {
     const Scenario s = ParseScenario(Json::parse(R"({"editor": [
@@ -18,43 +20,81 @@ TEST(EditorActions, EachFormReadsAsTheActionItNames) {
         {"press": "enter"},
         {"press": "Tab", "shift": true, "ctrl": true, "alt": false, "into": "Edit1"},
         {"click": "btnOk"}, {"clickUp": "btn1"}, {"clickDown": "btn1"},
-        {"closeBox": true}, {"wait": 600}, {"screenshot": "line_editor-1"}
+        {"select": [2, 3], "into": "Edit1"}, {"selectCell": [1, 4], "into": "grdValues"}, {"chooseItem": 0, "into": "cbFonts"},
+        {"closeBox": true}, {"resize": [640, 480]}, {"reactivate": true}, {"wait": 600},
+        {"chooseFile": "C:\\fonts\\HebFonts.txt"}, {"cancelFile": true}, {"clipboard": "הדבקה"},
+        {"screenshot": "line_editor-1"}
       ]})"),
                                      ".");
-    struct Expected {
-        Kind kind;
-        std::u16string control;
-        std::u16string text;
-        std::string key;
-        bool shift, ctrl, alt;
-        int milliseconds;
-    };
-    const Expected expected[] = {
-        {Kind::Type, u"", u"שלום", "", false, false, false, 0},
-        {Kind::Type, u"Edit1", u"ab", "", false, false, false, 0},
-        {Kind::Press, u"", u"", "enter", false, false, false, 0},
-        {Kind::Press, u"Edit1", u"", "Tab", true, true, false, 0},
-        {Kind::Click, u"btnOk", u"", "", false, false, false, 0},
-        {Kind::ClickUp, u"btn1", u"", "", false, false, false, 0},
-        {Kind::ClickDown, u"btn1", u"", "", false, false, false, 0},
-        {Kind::CloseBox, u"", u"", "", false, false, false, 0},
-        {Kind::Wait, u"", u"", "", false, false, false, 600},
-        {Kind::Screenshot, u"", u"line_editor-1", "", false, false, false, 0},
+    const UserAction expected[] = {
+        UserAction::Type(u"", u"שלום"),
+        UserAction::Type(u"Edit1", u"ab"),
+        UserAction::Press(u"", forms::vk::Return),
+        UserAction::Press(u"Edit1", forms::vk::Tab, {.shift = true, .alt = false, .ctrl = true}),
+        UserAction::Click(u"btnOk"),
+        UserAction::ClickUp(u"btn1"),
+        UserAction::ClickDown(u"btn1"),
+        UserAction::Select(u"Edit1", 2, 3),
+        UserAction::SelectCell(u"grdValues", 1, 4),
+        UserAction::ChooseItem(u"cbFonts", 0),
+        UserAction::CloseBox(),
+        UserAction::Resize(640, 480),
+        UserAction::Reactivate(),
+        UserAction::Wait(600),
+        UserAction::ChooseFile(u"C:\\fonts\\HebFonts.txt"),
+        UserAction::CancelFile(),
+        UserAction::Clipboard(u"הדבקה"),
+        UserAction::Screenshot(u"line_editor-1"),
     };
     ASSERT_EQ(s.editorActions.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
-        const auto& a = s.editorActions[i];
-        const auto& e = expected[i];
-        SCOPED_TRACE(i);
-        EXPECT_EQ(a.kind, e.kind);
-        EXPECT_EQ(a.control, e.control);
-        EXPECT_EQ(a.text, e.text);
-        EXPECT_EQ(a.key, e.key);
-        EXPECT_EQ(a.shift, e.shift);
-        EXPECT_EQ(a.ctrl, e.ctrl);
-        EXPECT_EQ(a.alt, e.alt);
-        EXPECT_EQ(a.milliseconds, e.milliseconds);
+        SCOPED_TRACE(user_actions::Describe(expected[i]));
+        EXPECT_TRUE(s.editorActions[i] == expected[i]) << user_actions::Describe(s.editorActions[i]);
     }
+}
+
+TEST(EditorActions, AFormThatSaysTooLittleOrTooMuchIsRefusedWithItsPlace) {
+    struct Case {
+        const char* action;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {R"({"select": [0, 1]})", "scenario.editor[0]: say in which control with \"into\""},
+        {R"({"chooseItem": -1, "into": "cb"})", "scenario.editor[0].chooseItem: an item's index from 0"},
+        {R"({"selectCell": [1], "into": "grd"})", "scenario.editor[0].selectCell: [column, row] is expected"},
+        {R"({"click": "btnOk", "into": "Edit1"})", "scenario.editor[0].into: \"into\" goes with type, press"},
+        {R"({"type": "a", "shift": true})", "scenario.editor[0].shift: \"shift\" goes with press"},
+        {R"({"press": "Hyper"})", "scenario.editor[0].press: no key is named \"Hyper\""},
+        {R"({"answer": "yes"})", "scenario.editor[0]: unknown key \"answer\""},
+        {R"({"cancelFile": false})", "scenario.editor[0].cancelFile: only true is meaningful"},
+        {R"({"click": "btnOk", "closeBox": true})", "scenario.editor[0]: an action has exactly one of type, press,"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        try {
+            ParseScenario(Json::parse(std::string(R"({"editor": [)") + c.action + "]}"), ".");
+            ADD_FAILURE() << "accepted";
+        } catch (const FormatError& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find(c.problem), std::string::npos) << what;
+        }
+    }
+}
+
+TEST(EditorActions, DescriptionsNameTheKeyAsScriptsWriteIt) {
+    // Every kind has a name, once; every key name the description gives reads back as its key.
+    for (const auto& k : user_actions::Kinds()) {
+        EXPECT_EQ(user_actions::KindName(k.kind), k.name);
+    }
+    for (const forms::KeyCode key : {forms::vk::Return, forms::vk::Escape, forms::vk::PageDown, forms::vk::Control, forms::vk::Alt,
+                                     forms::vk::Delete, forms::KeyCode{'Q'}, forms::KeyCode{'7'}, forms::KeyCode(forms::vk::F1 + 11)}) {
+        EXPECT_EQ(forms::KeyByName(user_actions::KeyName(key)), key) << user_actions::KeyName(key);
+    }
+    EXPECT_EQ(user_actions::Describe(UserAction::Press(u"Edit1", 'V', {.shift = true, .ctrl = true})), "Press Ctrl+Shift+V in Edit1");
+    EXPECT_EQ(user_actions::Describe(UserAction::Press(u"", forms::vk::Packet)), "Press 0xE7");
+    EXPECT_EQ(user_actions::Describe(UserAction::SelectCell(u"grd", 1, 2)), "SelectCell 1,2 in grd");
+    EXPECT_EQ(user_actions::Describe(UserAction::Clipboard(u"ab")), "Clipboard \"ab\"");
+    EXPECT_EQ(user_actions::Describe(UserAction::Answer(forms::MsgResult::No)), "Answer no");
 }
 
 // Newtext on an empty text in a Windows font, with the editor actions of each case.
@@ -80,7 +120,7 @@ TEST(EditorActions, WhatTheUserCannotDoIsAFaultOfTheScenarioNotAWait) {
     };
     const Case cases[] = {
         {"[]", 1, "editor: frmLtedit is still open, but the user's script has run out after 0 actions", "0x80004005"},
-        {R"([{"type": "אב"}])", 1, "editor: frmLtedit is still open, but the user's script has run out after 2 actions", "0x80004005"},
+        {R"([{"type": "אב"}])", 1, "editor: frmLtedit is still open, but the user's script has run out after 1 actions", "0x80004005"},
         {R"([{"click": "btnNope"}, {"click": "btnOk"}])", 1, "editor: frmLtedit: Click btnNope: there is no control of that name",
          "0x80004005"},
         {R"([{"clickUp": "btnOk"}])", 1, "editor: frmLtedit: ClickUp btnOk: it is not that kind of control", "0x80004005"},
@@ -107,6 +147,27 @@ TEST(EditorActions, TypingWithoutAPlaceGoesWhereTheFocusIs) {
     EXPECT_TRUE(result["scriptErrors"].empty()) << result["scriptErrors"].dump();
     EXPECT_EQ(result["drawing"]["entities"][0]["bytes"], "e1 e0");
     EXPECT_EQ(result["fontFileWrites"], 0);
+}
+
+TEST(EditorActions, ASelectionAndTheClipboardArePlayedInTheLineEditor) {
+    struct Case {
+        const char* actions;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        // The selection is replaced by what is typed next.
+        {R"([{"type": "אבגד"}, {"select": [1, 2], "into": "Edit1"}, {"type": "ה"}, {"press": "Enter"}])", "e3 e4 e0"},
+        // A selection of nothing places the caret.
+        {R"([{"type": "אב"}, {"select": [0, 0], "into": "Edit1"}, {"type": "ג"}, {"press": "Enter"}])", "e1 e0 e2"},
+        // What another program put on the clipboard is pasted at the caret.
+        {R"([{"clipboard": "דה"}, {"type": "א"}, {"press": "V", "ctrl": true}, {"press": "Enter"}])", "e4 e3 e0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.actions);
+        const Json result = RunNewtext(c.actions);
+        EXPECT_TRUE(result["scriptErrors"].empty()) << result["scriptErrors"].dump();
+        EXPECT_EQ(result["drawing"]["entities"][0]["bytes"], c.bytes);
+    }
 }
 
 }  // namespace

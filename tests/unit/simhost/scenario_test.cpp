@@ -28,7 +28,7 @@ TEST(ScenarioFormat, RefusesWhatItDoesNotKnow) {
         {R"({"editor": [{"klick": "btnOk"}]})", "scenario.editor[0]: unknown key \"klick\""},
         {R"({"editor": [{"into": "Edit1"}]})", "scenario.editor[0]: an action has exactly one of"},
         {R"({"editor": [{"type": "a", "click": "btnOk"}]})", "scenario.editor[0]: an action has exactly one of"},
-        {R"({"editor": [{"click": "btnOk", "into": "Edit1"}]})", "scenario.editor[0].into: \"into\" goes with type or press"},
+        {R"({"editor": [{"click": "btnOk", "into": "Edit1"}]})", "scenario.editor[0].into: \"into\" goes with type, press, select, selectCell or chooseItem"},
         {R"({"editor": [{"type": "a", "shift": true}]})", "scenario.editor[0].shift: \"shift\" goes with press"},
         {R"({"editor": [{"press": "Enter", "ctrl": 1}]})", "scenario.editor[0].ctrl: true or false is expected"},
         {R"({"editor": [{"press": "Entr"}]})", "scenario.editor[0].press: no key is named \"Entr\""},

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "codec/utf8.h"
 #include "forms/key_names.h"
 #include "simhost/win/message_box_user.h"
+#include "simhost/win/real_input.h"
 #include "win32/forms/window_picture_win.h"
 #include "win32/text.h"
 
@@ -18,11 +20,14 @@ namespace lumo::simhost::win {
 namespace {
 
 using namespace std::chrono_literals;
-using Kind = EditorAction::Kind;
+using user_actions::UserAction;
+using Kind = UserAction::Kind;
+using user_actions::Describe;
 
 constexpr wchar_t kMarkClass[] = L"SimhostUiThreadMark";
 constexpr UINT kMarkMessage = WM_APP + 1;
 constexpr UINT kPaintMessage = WM_APP + 2;  // wParam: a window of the UI thread to paint now
+constexpr UINT_PTR kMarkTimer = 1;
 constexpr auto kSettleLimit = 10s;   // for the UI thread to handle one action
 constexpr UINT kQueryTimeoutMs = 5000;
 constexpr int kMostTabs = 64;        // to reach a control by Tab
@@ -86,12 +91,16 @@ LRESULT CALLBACK UiThreadMark::Proc(HWND window, UINT message, WPARAM wParam, LP
         ::RedrawWindow(reinterpret_cast<HWND>(wParam), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
         return 0;
     }
+    auto* self = reinterpret_cast<UiThreadMark*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
     if (message == kMarkMessage) {
-        auto* self = reinterpret_cast<UiThreadMark*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-        if (self != nullptr) {
-            // Marks are handled in the order they were posted.
-            self->handled_.store(static_cast<std::uint64_t>(lParam));
-        }
+        // Marks are taken in the order they were posted; the timer comes after the input.
+        if (self != nullptr) self->taken_ = static_cast<std::uint64_t>(lParam);
+        ::SetTimer(window, kMarkTimer, 0, nullptr);
+        return 0;
+    }
+    if (message == WM_TIMER && wParam == kMarkTimer) {
+        ::KillTimer(window, kMarkTimer);
+        if (self != nullptr) self->handled_.store(self->taken_);
         return 0;
     }
     return ::DefWindowProcW(window, message, wParam, lParam);
@@ -99,24 +108,7 @@ LRESULT CALLBACK UiThreadMark::Proc(HWND window, UINT message, WPARAM wParam, LP
 
 // ---- EditorUser ----
 
-std::string DescribeAction(const EditorAction& action) {
-    const std::string control = Utf16ToUtf8(action.control);
-    const std::string in = control.empty() ? std::string() : " in " + control;
-    const std::string modifiers = std::string(action.ctrl ? "Ctrl+" : "") + (action.alt ? "Alt+" : "") + (action.shift ? "Shift+" : "");
-    switch (action.kind) {
-        case Kind::Type: return "Type \"" + Utf16ToUtf8(action.text) + "\"" + (control.empty() ? std::string() : " into " + control);
-        case Kind::Press: return "Press " + modifiers + action.key + in;
-        case Kind::Click: return "Click " + control;
-        case Kind::ClickUp: return "ClickUp " + control;
-        case Kind::ClickDown: return "ClickDown " + control;
-        case Kind::CloseBox: return "CloseBox";
-        case Kind::Wait: return "Wait " + std::to_string(action.milliseconds) + " ms";
-        case Kind::Screenshot: return "Screenshot \"" + Utf16ToUtf8(action.text) + "\"";
-    }
-    return "?";
-}
-
-EditorUser::EditorUser(DWORD uiThread, std::vector<EditorAction> actions, std::filesystem::path pictures)
+EditorUser::EditorUser(DWORD uiThread, std::vector<UserAction> actions, std::filesystem::path pictures)
     : uiThread_(uiThread), pictures_(std::move(pictures)), actions_(actions.begin(), actions.end()) {}
 
 std::vector<std::string> EditorUser::ScriptErrors() const {
@@ -124,7 +116,7 @@ std::vector<std::string> EditorUser::ScriptErrors() const {
     std::vector<std::string> errors = errors_;
     if (!actions_.empty()) {
         errors.push_back(std::to_string(actions_.size()) + " editor action(s) left when the script ended, the first: " +
-                         DescribeAction(actions_.front()));
+                         Describe(actions_.front()));
     }
     return errors;
 }
@@ -171,15 +163,15 @@ void EditorUser::Look() {
             return;
         }
         if (typing_) {
-            const EditorAction action = *typing_;
+            const UserAction action = *typing_;
             try {
                 TypeNext(editor);
             } catch (const ScriptFault& fault) {
-                throw ScriptFault(DescribeAction(action) + ": " + fault.what());
+                throw ScriptFault(Describe(action) + ": " + fault.what());
             }
             return;
         }
-        std::optional<EditorAction> next;
+        std::optional<UserAction> next;
         {
             const std::lock_guard guard(lock_);
             if (!actions_.empty()) {
@@ -199,7 +191,7 @@ void EditorUser::Look() {
         try {
             Take(editor, *next);
         } catch (const ScriptFault& fault) {
-            throw ScriptFault(DescribeAction(*next) + ": " + fault.what());
+            throw ScriptFault(Describe(*next) + ": " + fault.what());
         }
     } catch (const ScriptFault& fault) {
         std::size_t dropped = 0;
@@ -222,7 +214,7 @@ void EditorUser::DropTyping() {
     // asked for it, so that is its fault.
     if (typing_) {
         const std::lock_guard guard(lock_);
-        errors_.push_back(DescribeAction(*typing_) + ": the window closed with " + std::to_string(typing_->text.size() - typed_) +
+        errors_.push_back(Describe(*typing_) + ": the window closed with " + std::to_string(typing_->text.size() - typed_) +
                           " character(s) still to type");
     }
     typing_.reset();
@@ -248,7 +240,7 @@ bool EditorUser::Settle(HWND editor) {
     return true;
 }
 
-win32::ControlQuery EditorUser::Find(HWND editor, const EditorAction& action) {
+win32::ControlQuery EditorUser::Find(HWND editor, const UserAction& action) {
     if (action.control.empty()) Fail(editor, "it names no control");
     const auto found = win32::FindControlOfForm(editor, action.control, kQueryTimeoutMs);
     if (!found) Fail(editor, "the window has no control of that name");
@@ -261,7 +253,7 @@ win32::ControlQuery EditorUser::Find(HWND editor, const EditorAction& action) {
     return query;
 }
 
-HWND EditorUser::FocusFor(HWND editor, const EditorAction& action) {
+HWND EditorUser::FocusFor(HWND editor, const UserAction& action) {
     if (!action.control.empty()) {
         const win32::ControlQuery query = Find(editor, action);
         if (query.toolButton >= 0 || IsSpinButton(query.window)) Fail(editor, "the control takes no keys");
@@ -269,7 +261,7 @@ HWND EditorUser::FocusFor(HWND editor, const EditorAction& action) {
             const HWND focus = FocusOf(uiThread_);
             if (focus != nullptr && (focus == query.window || ::IsChild(query.window, focus) != FALSE)) break;
             if (tabs == kMostTabs) Fail(editor, "the Tab key does not reach the control");
-            PostStroke(focus != nullptr ? focus : editor, forms::vk::Tab, {}, u'\t');
+            Stroke(editor, forms::vk::Tab, {});
             if (!Settle(editor)) Fail(editor, "the window closed while the user tabbed to the control");
         }
     }
@@ -278,28 +270,64 @@ HWND EditorUser::FocusFor(HWND editor, const EditorAction& action) {
     return focus;
 }
 
-void EditorUser::PostStroke(HWND target, forms::KeyCode key, forms::ShiftState shift, std::optional<char16_t> ch) {
-    const UINT down = shift.alt ? WM_SYSKEYDOWN : WM_KEYDOWN;
-    const UINT up = shift.alt ? WM_SYSKEYUP : WM_KEYUP;
-    // The character comes from the user, in the keyboard's layout (Hebrew letters on the Latin
-    // keys); the window's TranslateMessage would make another one in the system's layout. A
-    // scan code marked "key up" (bit 31, the high bit of ToUnicode's scan code) translates to
-    // nothing, in Wine as in Windows, and nothing else reads those bits of a key-down. A key
-    // without a character of the user's gets no character from the system's layout either.
-    ::PostMessageW(target, down, key, static_cast<LPARAM>(0x80000001u));
-    if (ch) ::PostMessageW(target, WM_CHAR, *ch, 1);
-    ::PostMessageW(target, up, key, static_cast<LPARAM>(0xC0000001u));
+void EditorUser::InFront(HWND editor) {
+    if (!BringToFront(editor)) Fail(editor, "the window cannot be brought to the front, where the keyboard and mouse go");
 }
 
-void EditorUser::ClickAt(HWND window, POINT at, bool hover) {
-    const auto where = static_cast<LPARAM>(MAKELONG(at.x, at.y));
-    // A tool bar presses the button the mouse is over.
-    if (hover) ::PostMessageW(window, WM_MOUSEMOVE, 0, where);
-    ::PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, where);
-    ::PostMessageW(window, WM_LBUTTONUP, 0, where);
+void EditorUser::Stroke(HWND editor, forms::KeyCode key, forms::ShiftState shift) {
+    InFront(editor);
+    if (!SendKeyStroke(key, shift)) Fail(editor, "the system took no keyboard input");
 }
 
-void EditorUser::Take(HWND editor, const EditorAction& action) {
+void EditorUser::ClickAt(HWND editor, HWND window, POINT at) {
+    InFront(editor);
+    if (!SendClick(window, at)) Fail(editor, "the mouse cannot reach the control: another window covers it");
+}
+
+void EditorUser::Select(HWND editor, const UserAction& action) {
+    const win32::ControlQuery query = Find(editor, action);
+    if (query.toolButton >= 0 || ClassOf(query.window) != L"Edit") Fail(editor, "the control is no edit line or memo");
+    // A click puts the focus there, as the mouse does, without selecting the whole text as Tab
+    // would; the selection itself is set as the mouse would leave it.
+    const HWND focus = FocusOf(uiThread_);
+    if (focus != query.window) {
+        RECT r{};
+        ::GetClientRect(query.window, &r);
+        ClickAt(editor, query.window, {r.right / 2, r.bottom / 2});
+        if (!Settle(editor) || FocusOf(uiThread_) != query.window) Fail(editor, "the click did not put the focus in the control");
+    }
+    const auto length = static_cast<int>(Send(query.window, WM_GETTEXTLENGTH, 0, 0));
+    if (action.first + action.second > length) Fail(editor, "the text is shorter than the selection");
+    Send(query.window, EM_SETSEL, static_cast<WPARAM>(action.first), static_cast<LPARAM>(action.first + action.second));
+}
+
+void EditorUser::PutOnClipboard(HWND editor, const std::u16string& text) {
+    // Another program may hold the clipboard for a moment.
+    bool open = false;
+    for (int attempt = 0; attempt < 100 && !open; ++attempt) {
+        open = ::OpenClipboard(nullptr) != FALSE;
+        if (!open) std::this_thread::sleep_for(10ms);
+    }
+    if (!open) Fail(editor, "the clipboard cannot be opened");
+    struct Close {
+        ~Close() { ::CloseClipboard(); }
+    } close;
+    ::EmptyClipboard();
+    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (memory == nullptr) Fail(editor, "no memory for the clipboard's text");
+    if (void* data = ::GlobalLock(memory)) {
+        std::memcpy(data, text.c_str(), bytes);
+        ::GlobalUnlock(memory);
+    }
+    // The clipboard owns the memory once it has taken it.
+    if (::SetClipboardData(CF_UNICODETEXT, memory) == nullptr) {
+        ::GlobalFree(memory);
+        Fail(editor, "the clipboard did not take the text");
+    }
+}
+
+void EditorUser::Take(HWND editor, const UserAction& action) {
     switch (action.kind) {
         case Kind::Type: {
             if (action.text.empty()) Fail(editor, "there is nothing to type");
@@ -314,15 +342,10 @@ void EditorUser::Take(HWND editor, const EditorAction& action) {
             TypeNext(editor);
             return;
         }
-        case Kind::Press: {
-            const auto key = forms::KeyByName(action.key);
-            if (!key) Fail(editor, "there is no key named \"" + action.key + "\"");
-            const HWND target = FocusFor(editor, action);
-            const forms::ShiftState shift{.shift = action.shift, .alt = action.alt, .ctrl = action.ctrl};
-            PostStroke(target, *key, shift, forms::CharForKey(*key, shift));
-            Settle(editor);
-            return;
-        }
+        case Kind::Press:
+            FocusFor(editor, action);
+            Stroke(editor, action.key, action.shift);
+            break;
         case Kind::Click: {
             const win32::ControlQuery query = Find(editor, action);
             if (query.toolButton >= 0) {
@@ -332,12 +355,12 @@ void EditorUser::Take(HWND editor, const EditorAction& action) {
                     Fail(editor, "the tool bar does not say where the button is");
                 }
                 const RECT r = buttonRect_;
-                ClickAt(query.window, {(r.left + r.right) / 2, (r.top + r.bottom) / 2}, true);
+                ClickAt(editor, query.window, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
             } else {
                 if (IsSpinButton(query.window)) Fail(editor, "click a spin button's arrows with ClickUp or ClickDown");
                 RECT r{};
                 ::GetClientRect(query.window, &r);
-                ClickAt(query.window, {r.right / 2, r.bottom / 2});
+                ClickAt(editor, query.window, {r.right / 2, r.bottom / 2});
             }
             break;
         }
@@ -352,18 +375,28 @@ void EditorUser::Take(HWND editor, const EditorAction& action) {
             // Up is the upper half, or the right half of a horizontal control.
             const POINT at = horizontal ? POINT{up ? r.right * 3 / 4 : r.right / 4, r.bottom / 2}
                                         : POINT{r.right / 2, up ? r.bottom / 4 : r.bottom * 3 / 4};
-            ClickAt(query.window, at);
+            ClickAt(editor, query.window, at);
             break;
         }
+        case Kind::Select: Select(editor, action); break;
+        case Kind::Clipboard: PutOnClipboard(editor, action.text); return;
         case Kind::CloseBox:
+            // Posted: on the virtual display no window manager draws a close box to click.
             if ((::GetWindowLongPtrW(editor, GWL_STYLE) & WS_SYSMENU) == 0) Fail(editor, "the window has no close box");
             ::PostMessageW(editor, WM_SYSCOMMAND, SC_CLOSE, 0);
             break;
         case Kind::Wait:
-            if (action.milliseconds < 0) Fail(editor, "a wait cannot be negative");
-            waitUntil_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(action.milliseconds);
+            if (action.first < 0) Fail(editor, "a wait cannot be negative");
+            waitUntil_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(action.first);
             return;
         case Kind::Screenshot: Picture(editor, action.text); return;
+        case Kind::SelectCell:
+        case Kind::ChooseItem:
+        case Kind::Resize:
+        case Kind::Reactivate:
+        case Kind::ChooseFile:
+        case Kind::CancelFile:
+        case Kind::Answer: Fail(editor, "not yet playable under Wine: the user here has no hand for it");
     }
     Settle(editor);
 }
@@ -371,10 +404,9 @@ void EditorUser::Take(HWND editor, const EditorAction& action) {
 void EditorUser::TypeNext(HWND editor) {
     const char16_t ch = typing_->text[typed_++];
     if (typed_ == typing_->text.size()) typing_.reset();
-    const HWND target = FocusOf(uiThread_);
-    if (target == nullptr) Fail(editor, "nothing in the window has the keyboard focus");
-    const forms::KeyStroke stroke = forms::KeyForChar(ch);
-    PostStroke(target, stroke.key, stroke.shift, ch);
+    if (FocusOf(uiThread_) == nullptr) Fail(editor, "nothing in the window has the keyboard focus");
+    InFront(editor);
+    if (!SendCharacter(ch)) Fail(editor, "the system took no keyboard input");
     Settle(editor);
 }
 

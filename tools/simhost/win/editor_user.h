@@ -10,22 +10,26 @@
 //     loop runs (see UiThreadMark below), so the form's own showing steps are over.
 //   * Controls are found by their designer names with the forms backend's registered message
 //     "Lumo.FindControl" (win32/forms/forms_win.h), asked again for every action.
-//   * Keys are whole keystrokes posted to the window that has the keyboard focus
-//     (GetGUIThreadInfo): WM_KEYDOWN, the key's character as WM_CHAR (Wine on a virtual display
-//     makes no characters of posted key-downs) and WM_KEYUP; a character's key comes from
-//     forms::KeyForChar (Hebrew letters on their keys of the Hebrew layout). A Press with
-//     modifiers posts the key and its character (Ctrl+letter: the control character), as
-//     WM_SYSKEYDOWN with Alt; posted messages change no key state, so GetKeyState on the UI
-//     thread does not see the modifiers held (Wine 8 ignores SetKeyboardState across attached
-//     threads too). Typing into a named control first presses Tab until that control
-//     has the focus, as a person reaches it by keyboard. Text is typed one character a round, so
-//     a message box a keystroke opens is answered before the next key.
-//   * Clicks are mouse messages at the control's centre (a button, a check box), at the middle of
-//     a tool button's TB_GETRECT in its tool bar, or in the upper or lower half of an up-down
-//     control (the left or right half of a horizontal one). The close box is SC_CLOSE.
-//   * After every action the user waits until the UI thread has handled what was posted: a
-//     message posted behind it to a message-only window of simhost's own on the UI thread, which
-//     that thread handles in order after them (a sent message would jump the queue).
+//   * Before any key or click the editor is made the foreground window, where a person's
+//     keyboard and mouse go (SetForegroundWindow, from this thread; Wine needs nothing more).
+//   * Keys and clicks go through the system's input path (real_input.h, SendInput): a key with
+//     its real virtual key and scan code, the modifiers pressed around it, so the key state,
+//     TranslateMessage, the system keys and the control's own shortcuts take part as with a
+//     person's keyboard. Characters of the US layout come from their keys, every other character
+//     (Hebrew letters ...) as Unicode input (VK_PACKET). Typing into a named control first
+//     presses Tab until that control has the focus, as a person reaches it by keyboard. Text is
+//     typed one character a round, so a message box a keystroke opens is answered before the
+//     next key.
+//   * Clicks are the mouse moved to the control's centre (a button, a check box), the middle of
+//     a tool button's TB_GETRECT in its tool bar, or the upper or lower half of an up-down control
+//     (the left or right half of a horizontal one), and the left button pressed and released.
+//     A selection is a click into the edit control (when it has no focus yet) and EM_SETSEL;
+//     clipboard text is put there as another program does.
+//   * Posted, not input: the close box (SC_CLOSE), as no window manager draws one on the virtual
+//     display. Not yet playable under Wine, and a script error there: grid cells, combo box items,
+//     file dialogs, resizing and reactivating the window.
+//   * After every action the user waits until the UI thread has handled it (UiThreadMark): the
+//     posted messages, the input in its queue and what they caused.
 //   * Wait: real time passes (the add-in's timers run); Screenshot: the window as the screen
 //     shows it, saved as FOLDER/NAME.bmp when a folder is given, else nothing.
 //
@@ -47,13 +51,19 @@
 #include <vector>
 
 #include "simhost/command_target.h"
+#include "user_actions/user_action.h"
 #include "win32/forms/forms_win.h"
 #include "win32/forms/handles_win.h"
 
 namespace lumo::simhost::win {
 
-// A message-only window of simhost's own on the UI thread (made there): a mark posted to it is
-// handled after every message posted to that thread before it.
+// A message-only window of simhost's own on the UI thread (made there), with which the user
+// thread learns when the UI thread has handled everything queued for it. A mark is posted to the
+// window; when the UI thread takes it, the window sets a timer, and the mark counts as handled
+// when the timer's message comes. A thread takes its messages in the order sent, posted, input,
+// paint, timer: so by then the thread has handled the messages posted before the mark, the keys
+// and clicks in its input queue (SendInput has queued them when it returns), and whatever those
+// posted in turn.
 class UiThreadMark {
 public:
     UiThreadMark();
@@ -70,17 +80,15 @@ private:
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     std::atomic<std::uint64_t> posted_{0};
+    std::uint64_t taken_ = 0;  // the last mark the UI thread took, waiting for its timer
     std::atomic<std::uint64_t> handled_{0};
     win32::UniqueHwnd window_;
 };
 
-// One action in words, for error messages: "Click btnOk", "Type \"abc\" into Edit1".
-std::string DescribeAction(const EditorAction& action);
-
 class EditorUser {
 public:
     // Made on the UI thread. An empty `pictures` folder: Screenshot actions do nothing.
-    EditorUser(DWORD uiThread, std::vector<EditorAction> actions, std::filesystem::path pictures);
+    EditorUser(DWORD uiThread, std::vector<user_actions::UserAction> actions, std::filesystem::path pictures);
     EditorUser(const EditorUser&) = delete;
     EditorUser& operator=(const EditorUser&) = delete;
 
@@ -93,18 +101,22 @@ public:
 
 private:
     HWND OpenEditor() const;
-    void Take(HWND editor, const EditorAction& action);
+    void Take(HWND editor, const user_actions::UserAction& action);
     // Waits until the UI thread has handled what was posted so far; false when the editor closed
     // (or the UI thread stopped pumping) first.
     bool Settle(HWND editor);
-    win32::ControlQuery Find(HWND editor, const EditorAction& action);
-    HWND FocusFor(HWND editor, const EditorAction& action);
+    win32::ControlQuery Find(HWND editor, const user_actions::UserAction& action);
+    HWND FocusFor(HWND editor, const user_actions::UserAction& action);
     // Types the next character of the Type action under way.
     void TypeNext(HWND editor);
     // Gives up the Type action under way (its window closed), noting the untyped rest.
     void DropTyping();
-    void PostStroke(HWND target, forms::KeyCode key, forms::ShiftState shift, std::optional<char16_t> ch);
-    void ClickAt(HWND window, POINT at, bool hover = false);
+    // Keys and clicks, with the editor in front first.
+    void Stroke(HWND editor, forms::KeyCode key, forms::ShiftState shift);
+    void ClickAt(HWND editor, HWND window, POINT at);
+    void InFront(HWND editor);
+    void Select(HWND editor, const user_actions::UserAction& action);
+    void PutOnClipboard(HWND editor, const std::u16string& text);
     void Picture(HWND editor, const std::u16string& name);
     // The script is at fault: notes why, closes the editor and drops the rest of the script.
     [[noreturn]] void Fail(HWND editor, const std::string& why);
@@ -113,14 +125,14 @@ private:
     const DWORD uiThread_;
     const std::filesystem::path pictures_;
     UiThreadMark mark_;
-    std::deque<EditorAction> actions_;
+    std::deque<user_actions::UserAction> actions_;
     mutable std::mutex lock_;      // errors_ and actions_.size() are read by the UI thread
     std::vector<std::string> errors_;
     bool failed_ = false;
     HWND current_ = nullptr;       // the editor window that takes actions now
     int taken_ = 0;                // by the current window
     HWND closing_ = nullptr;       // an editor closed by the user for a fault
-    std::optional<EditorAction> typing_;  // a Type action under way
+    std::optional<user_actions::UserAction> typing_;  // a Type action under way
     std::size_t typed_ = 0;               // its characters typed so far
     std::chrono::steady_clock::time_point waitUntil_{};
     RECT buttonRect_{};  // TB_GETRECT's answer: outlives a send that timed out
