@@ -10,19 +10,21 @@
 
 #include "codec/font_type.h"
 #include "fonts/font_list.h"
-#include "fonts/ini_file.h"
+#include "storage/file_store.h"
+#include "storage/ini_file.h"
 
 namespace lumo {
 
 class TfrmFonts {
 public:
-    // FormCreate: binds the definition file "HebFonts.txt" in `dataFolder` and loads it.
-    explicit TfrmFonts(std::filesystem::path dataFolder);
+    // FormCreate: binds the definition file "HebFonts.txt" in `dataFolder` and loads it. The
+    // file is read and written through `files` (the disk unless told otherwise).
+    explicit TfrmFonts(std::filesystem::path dataFolder, storage::FileStore& files = storage::DiskFiles());
     // FormCreate for a definition file of any name (the command-line tool's --fonts).
     struct DefinitionFile {
         std::filesystem::path path;
     };
-    explicit TfrmFonts(DefinitionFile file);
+    explicit TfrmFonts(DefinitionFile file, storage::FileStore& files = storage::DiskFiles());
     // FormDestroy.
     ~TfrmFonts();
     TfrmFonts(const TfrmFonts&) = delete;
@@ -57,7 +59,7 @@ public:
     // BEGIN font definitions
     // The definition file is read once, here at construction; lookups never touch the disk.
     std::filesystem::path Edit1;        // path of the current definition file
-    IniFile fontfile;                   // the current definition file, bound to Edit1
+    storage::IniFile fontfile;                  // the current definition file, bound to Edit1
     std::vector<std::u16string> fontlist;  // "Fonts" key names, sorted ignoring ASCII case
     std::vector<SymbolFont> fontsyms;   // "SymbolFonts" names in file order, each owning its record
     FontMaps fontmaps;                  // the font list that lookups read and changefnt updates
@@ -66,12 +68,10 @@ public:
     // host gives it: folder, name and extension, any of them possibly missing).
     void SetFntType(std::u16string_view fsname);
     // Records `ft` for the font of `fname` in the font list, then rewrites the "Fonts" section
-    // of the definition file (creating the data folder when missing). Throws IniFileError,
-    // naming the file, when the file cannot be written; the font list is updated regardless.
+    // of the definition file (creating the data folder when missing). Throws
+    // storage::FileWriteError, naming the file, when the file cannot be written; the font list
+    // is updated regardless.
     void changefnt(std::u16string_view fname, fntType ft);
-    // How many times changefnt has written the definition file; read by those who watch the
-    // add-in from outside (the scenario runner), never by the add-in itself.
-    int fileWrites = 0;
     // END font definitions
 };
 

@@ -48,18 +48,19 @@ bool LessIgnoringAsciiCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 // FormCreate.
-TfrmFonts::TfrmFonts(std::filesystem::path dataFolder) : TfrmFonts(DefinitionFile{dataFolder / "HebFonts.txt"}) {}
+TfrmFonts::TfrmFonts(std::filesystem::path dataFolder, storage::FileStore& files)
+    : TfrmFonts(DefinitionFile{dataFolder / "HebFonts.txt"}, files) {}
 
-TfrmFonts::TfrmFonts(DefinitionFile file) : Edit1(std::move(file.path)) {
-    fontfile = IniFile(Edit1);
-    const IniDocument doc = fontfile.Read();
+TfrmFonts::TfrmFonts(DefinitionFile file, storage::FileStore& files) : Edit1(std::move(file.path)) {
+    fontfile = storage::IniFile(Edit1, files);
+    const storage::IniDocument doc = fontfile.Read();
 
     // The font names in case-blind alphabetical order: Windows-1255 byte order with a..z taken
     // as A..Z, which puts the Hebrew letters in their own order. The reader already kept only
     // the first of names that differ in case alone. Each row gets the value of its key.
-    std::vector<IniEntry> fonts = doc.Entries(kFontsSection);
+    std::vector<storage::IniEntry> fonts = doc.Entries(kFontsSection);
     std::stable_sort(fonts.begin(), fonts.end(),
-                     [](const IniEntry& a, const IniEntry& b) { return LessIgnoringAsciiCase(a.key, b.key); });
+                     [](const storage::IniEntry& a, const storage::IniEntry& b) { return LessIgnoringAsciiCase(a.key, b.key); });
     fontlist.reserve(fonts.size());
     for (const auto& f : fonts) fontlist.push_back(Widen(f.key));
     for (std::size_t i = 0; i < fonts.size(); ++i) fontmaps.Add(fontlist[i], Widen(fonts[i].value));
@@ -110,11 +111,10 @@ void TfrmFonts::changefnt(std::u16string_view fname, fntType ft) {
         fontmaps.Add(std::move(key), std::move(type));
     }
 
-    std::vector<IniEntry> entries;
+    std::vector<storage::IniEntry> entries;
     entries.reserve(fontmaps.rows().size());
-    for (const auto& r : fontmaps.rows()) entries.push_back(IniEntry{Narrow(r.name), Narrow(r.type)});
+    for (const auto& r : fontmaps.rows()) entries.push_back(storage::IniEntry{Narrow(r.name), Narrow(r.type)});
     fontfile.WriteSection(kFontsSection, entries);
-    ++fileWrites;
 }
 
 }  // namespace lumo

@@ -38,7 +38,8 @@ bool Module::ConnectHost() {
     // Not guarded: a host that cannot name its active document fails the command.
     hostDoc = hostApp.ActiveDocument();
     if (!frmFonts) {
-        frmFonts = std::make_unique<TfrmFonts>(services_.dataFolder ? services_.dataFolder() : std::filesystem::path{});
+        frmFonts = std::make_unique<TfrmFonts>(services_.dataFolder ? services_.dataFolder() : std::filesystem::path{},
+                                               services_.fontFiles ? *services_.fontFiles : storage::DiskFiles());
     }
     return true;
 }

@@ -50,6 +50,8 @@ struct ModuleServices {
     // The window system the editors are created in. Without it a command that needs an editor
     // window fails with kNoWindowSystem.
     forms::Backend* forms = nullptr;
+    // Where the holder reads and writes its definition file; null: the disk.
+    storage::FileStore* fontFiles = nullptr;
 };
 
 inline constexpr std::u16string_view kHostProgId = u"BricscadApp.AcadApplication";

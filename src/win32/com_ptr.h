@@ -62,6 +62,13 @@ public:
         if (ptr_ == nullptr) return E_POINTER;
         return ptr_->QueryInterface(iid, out.put_void());
     }
+    // QueryInterface into an out parameter of a COM method (null when the object says no).
+    [[nodiscard]] HRESULT QueryTo(REFIID iid, void** out) const noexcept {
+        if (out == nullptr) return E_POINTER;
+        *out = nullptr;
+        if (ptr_ == nullptr) return E_POINTER;
+        return ptr_->QueryInterface(iid, out);
+    }
     // Hands a new reference to an out parameter of a COM method.
     [[nodiscard]] HRESULT CopyTo(T** out) const noexcept {
         if (out == nullptr) return E_POINTER;

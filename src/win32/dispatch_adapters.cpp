@@ -6,14 +6,17 @@
 #include <new>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "host/automation_error.h"
+#include "win32/com_boundary.h"
 #include "win32/com_object.h"
 #include "win32/excep_info.h"
 #include "win32/hresult.h"
 #include "win32/server_lifetime.h"
 #include "win32/text.h"
+#include "win32/type_data.h"
 #include "win32/unique_any.h"
 #include "win32/variant_convert.h"
 
@@ -72,26 +75,13 @@ private:
 
 // ---- Typed references from the callee's type information ----
 
-struct TypeAttr {
-    ITypeInfo* info = nullptr;
-    TYPEATTR* attr = nullptr;
-    TypeAttr(const TypeAttr&) = delete;
-    TypeAttr& operator=(const TypeAttr&) = delete;
-    explicit TypeAttr(ITypeInfo* owner) : info(owner) {
-        if (FAILED(info->GetTypeAttr(&attr))) attr = nullptr;
-    }
-    ~TypeAttr() {
-        if (attr != nullptr) info->ReleaseTypeAttr(attr);
-    }
-};
-
 TYPEKIND ReferencedKind(ITypeInfo& owner, HREFTYPE href, WORD* flags) {
     ComPtr<ITypeInfo> target;
     if (FAILED(owner.GetRefTypeInfo(href, target.put())) || !target) return TKIND_MAX;
-    const TypeAttr attr(target.get());
-    if (attr.attr == nullptr) return TKIND_MAX;
-    if (flags != nullptr) *flags = attr.attr->wTypeFlags;
-    return attr.attr->typekind;
+    UniqueTypeAttr attr;
+    if (FAILED(target->GetTypeAttr(attr.put(target.get()))) || !attr) return TKIND_MAX;
+    if (flags != nullptr) *flags = attr->wTypeFlags;
+    return attr->typekind;
 }
 
 // The reference types we pass typed; anything else goes as a VARIANT reference.
@@ -139,11 +129,10 @@ std::vector<VARTYPE> ReadReferenceTypes(IDispatch& object, std::u16string_view n
     ComPtr<ITypeLib> library;
     UINT index = 0;
     if (SUCCEEDED(info->GetContainingTypeLib(library.put(), &index)) && library) {
-        TLIBATTR* attr = nullptr;
-        if (SUCCEEDED(library->GetLibAttr(&attr)) && attr != nullptr) {
+        UniqueLibAttr attr;
+        if (SUCCEEDED(library->GetLibAttr(attr.put(library.get()))) && attr) {
             syskind = attr->syskind;
             lcid = attr->lcid;
-            library->ReleaseTLibAttr(attr);
         }
     }
     std::wstring wide = ToWide(name);
@@ -152,28 +141,23 @@ std::vector<VARTYPE> ReadReferenceTypes(IDispatch& object, std::u16string_view n
     DESCKIND kind = DESCKIND_NONE;
     BINDPTR bind{};
     if (FAILED(comp->Bind(wide.data(), hash, INVOKE_FUNC, bound.put(), &kind, &bind))) return {};
-    std::vector<VARTYPE> types;
+    // What Bind lent is given back whatever it turns out to be.
+    UniqueFuncDesc func;
+    UniqueVarDesc var;
+    ComPtr<ITypeComp> nested;
     switch (kind) {
-        case DESCKIND_FUNCDESC:
-            if (bind.lpfuncdesc != nullptr && bound) {
-                const FUNCDESC& func = *bind.lpfuncdesc;
-                try {
-                    for (SHORT i = 0; i < func.cParams; ++i) types.push_back(ReferenceType(*bound.get(), func.lprgelemdescParam[i].tdesc));
-                } catch (...) {
-                    types.clear();
-                }
-                bound->ReleaseFuncDesc(bind.lpfuncdesc);
-            }
-            break;
+        case DESCKIND_FUNCDESC: func.reset(bound.get(), bind.lpfuncdesc); break;
         case DESCKIND_VARDESC:
-        case DESCKIND_IMPLICITAPPOBJ:
-            if (bind.lpvardesc != nullptr && bound) bound->ReleaseVarDesc(bind.lpvardesc);
-            break;
-        case DESCKIND_TYPECOMP:
-            if (bind.lptcomp != nullptr) bind.lptcomp->Release();
-            break;
-        default:
-            break;
+        case DESCKIND_IMPLICITAPPOBJ: var.reset(bound.get(), bind.lpvardesc); break;
+        case DESCKIND_TYPECOMP: nested = ComPtr<ITypeComp>::Attach(bind.lptcomp); break;
+        default: break;
+    }
+    if (!func || !bound) return {};
+    std::vector<VARTYPE> types;
+    try {
+        for (SHORT i = 0; i < func->cParams; ++i) types.push_back(ReferenceType(*bound.get(), func->lprgelemdescParam[i].tdesc));
+    } catch (const std::bad_alloc&) {
+        return {};  // out arguments then go as VARIANT references
     }
     return types;
 }
@@ -343,7 +327,7 @@ void WriteThrough(VARIANT& ref, const Variant& value) {
     if (vt == VT_VARIANT) {
         VARIANT* target = V_VARIANTREF(&ref);
         if (target == nullptr) return;
-        static_cast<void>(::VariantClear(target));
+        const UniqueVariant old(*target);
         *target = fresh.release();
         return;
     }
@@ -358,29 +342,27 @@ void WriteThrough(VARIANT& ref, const Variant& value) {
         if (FAILED(hr) || V_VT(&typed.get()) != vt) Mismatch(u"out argument");
     }
     // The new value replaces the old one in the caller's storage; the old one is freed.
-    VARIANT v = typed.release();
+    VARIANT& v = typed.get();
     switch (vt) {
-        case VT_BSTR:
-            ::SysFreeString(*V_BSTRREF(&ref));
-            *V_BSTRREF(&ref) = V_BSTR(&v);
-            return;
-        case VT_DISPATCH:
-            if (*V_DISPATCHREF(&ref) != nullptr) (*V_DISPATCHREF(&ref))->Release();
-            *V_DISPATCHREF(&ref) = V_DISPATCH(&v);
-            return;
-        case VT_I2: *V_I2REF(&ref) = V_I2(&v); return;
-        case VT_I4: *V_I4REF(&ref) = V_I4(&v); return;
-        case VT_R8: *V_R8REF(&ref) = V_R8(&v); return;
-        case VT_BOOL: *V_BOOLREF(&ref) = V_BOOL(&v); return;
-        default:
-            if ((vt & VT_ARRAY) != 0) {
-                if (*V_ARRAYREF(&ref) != nullptr) static_cast<void>(::SafeArrayDestroy(*V_ARRAYREF(&ref)));
-                *V_ARRAYREF(&ref) = V_ARRAY(&v);
-                return;
-            }
-            static_cast<void>(::VariantClear(&v));
-            Mismatch(u"out argument");
+        case VT_BSTR: {
+            const UniqueBstr old(std::exchange(*V_BSTRREF(&ref), V_BSTR(&v)));
+            break;
+        }
+        case VT_DISPATCH: {
+            const auto old = ComPtr<IDispatch>::Attach(std::exchange(*V_DISPATCHREF(&ref), V_DISPATCH(&v)));
+            break;
+        }
+        case VT_I2: *V_I2REF(&ref) = V_I2(&v); break;
+        case VT_I4: *V_I4REF(&ref) = V_I4(&v); break;
+        case VT_R8: *V_R8REF(&ref) = V_R8(&v); break;
+        case VT_BOOL: *V_BOOLREF(&ref) = V_BOOL(&v); break;
+        default: {
+            if ((vt & VT_ARRAY) == 0) Mismatch(u"out argument");
+            const UniqueSafeArray old(std::exchange(*V_ARRAYREF(&ref), V_ARRAY(&v)));
+            break;
+        }
     }
+    ::VariantInit(&v);  // what it held is the caller's now
 }
 
 // A failure that belongs to one argument: DISP_E_TYPEMISMATCH with its index, not an exception.
@@ -408,7 +390,7 @@ public:
         return DISP_E_BADINDEX;
     }
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID, DISPID* ids) noexcept override {
-        try {
+        return CatchReturn([&] {
             if (!IsEqualIID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
             if (count == 0) return S_OK;
             if (names == nullptr || ids == nullptr || names[0] == nullptr) return E_POINTER;
@@ -428,13 +410,11 @@ public:
             }
             ids[0] = it->second;
             return count > 1 ? DISP_E_UNKNOWNNAME : S_OK;
-        } catch (...) {
-            return HResultFromCaughtException();
-        }
+        });
     }
     HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID iid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep,
                                      UINT* argErr) noexcept override {
-        try {
+        const auto call = [&] {
             if (!IsEqualIID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
             if (params == nullptr || (params->cArgs > 0 && params->rgvarg == nullptr)) return E_INVALIDARG;
             if (id < 1 || static_cast<std::size_t>(id) > names_.size()) return DISP_E_MEMBERNOTFOUND;
@@ -447,9 +427,8 @@ public:
                 if (argErr != nullptr) *argErr = mismatch.index;
                 return DISP_E_TYPEMISMATCH;
             }
-        } catch (...) {
-            return ReportException(excep);
-        }
+        };
+        return CatchReturn(call, [excep](const CaughtError& error) noexcept { return ReportException(error, excep); });
     }
 
     // IWrappedDispatch
@@ -521,9 +500,8 @@ private:
         return object_->CallMember(name, args);
     }
 
-    // Inside a catch block: the exception as Invoke reports it.
-    static HRESULT ReportException(EXCEPINFO* excep) noexcept {
-        const CaughtError error = DescribeCaughtException();
+    // An exception as Invoke reports it.
+    static HRESULT ReportException(const CaughtError& error, EXCEPINFO* excep) noexcept {
         if (excep == nullptr) return error.code;
         *excep = EXCEPINFO{};
         excep->scode = error.code;

@@ -9,6 +9,7 @@
 
 #include "platform/data_folder.h"
 #include "server/module.h"
+#include "win32/com_boundary.h"
 #include "win32/host_locator_win.h"
 #include "win32/hresult.h"
 #include "win32/lumtext_interface.h"
@@ -83,37 +84,31 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
     return TRUE;
 }
 
+// The exports' declarations in the system headers carry no exception specification, so these
+// cannot be marked noexcept; CatchReturn keeps every exception inside.
+
 STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* out) {
-    try {
+    return win32::CatchReturn([&] {
         if (out == nullptr) return E_POINTER;
         *out = nullptr;
-        if (!IsEqualCLSID(clsid, lumo::win32::kClsidLumtext)) return CLASS_E_CLASSNOTAVAILABLE;
-        lumo::win32::LumtextTypeInfo typeInfo;
-        LUMO_RETURN_IF_FAILED(lumo::win32::LoadLumtextTypeInfo(lumo::win32::OwnModulePath(), typeInfo));
-        return lumo::win32::CreateLumtextClassFactory(&TheModule, std::move(typeInfo), iid, out);
-    } catch (...) {
-        return lumo::win32::HResultFromCaughtException();
-    }
+        if (!IsEqualCLSID(clsid, win32::kClsidLumtext)) return CLASS_E_CLASSNOTAVAILABLE;
+        win32::LumtextTypeInfo typeInfo;
+        LUMO_RETURN_IF_FAILED(win32::LoadLumtextTypeInfo(win32::OwnModulePath(), typeInfo));
+        return win32::CreateLumtextClassFactory(&TheModule, std::move(typeInfo), iid, out);
+    });
 }
 
 STDAPI DllCanUnloadNow() { return FreeModuleStateWhenUnused() ? S_OK : S_FALSE; }
 
 STDAPI DllRegisterServer() {
-    try {
-        return lumo::win32::RegisterServer(lumo::win32::RegistrationScope::Machine, lumo::win32::OwnModulePath());
-    } catch (...) {
-        return lumo::win32::HResultFromCaughtException();
-    }
+    return win32::CatchReturn([] { return win32::RegisterServer(win32::RegistrationScope::Machine, win32::OwnModulePath()); });
 }
 
-STDAPI DllUnregisterServer() { return lumo::win32::UnregisterServer(lumo::win32::RegistrationScope::Machine); }
+STDAPI DllUnregisterServer() { return win32::UnregisterServer(win32::RegistrationScope::Machine); }
 
 STDAPI DllInstall(BOOL install, LPCWSTR commandLine) {
-    try {
-        const auto scope = lumo::win32::ScopeFromCommandLine(commandLine);
-        if (install) return lumo::win32::RegisterServer(scope, lumo::win32::OwnModulePath());
-        return lumo::win32::UnregisterServer(scope);
-    } catch (...) {
-        return lumo::win32::HResultFromCaughtException();
-    }
+    return win32::CatchReturn([&] {
+        const auto scope = win32::ScopeFromCommandLine(commandLine);
+        return install ? win32::RegisterServer(scope, win32::OwnModulePath()) : win32::UnregisterServer(scope);
+    });
 }

@@ -3,11 +3,13 @@
 #include <new>
 #include <utility>
 
+#include "win32/com_boundary.h"
 #include "win32/com_object.h"
 #include "win32/hresult.h"
 #include "win32/lumtext_interface.h"
 #include "win32/server_lifetime.h"
 #include "win32/text.h"
+#include "win32/type_data.h"
 
 namespace lumo::win32 {
 
@@ -55,52 +57,40 @@ public:
 
     // ILumtext
     HRESULT STDMETHODCALLTYPE Newtext(BSTR ent) noexcept override {
-        try {
-            return Finish(module_().Newtext(FromBstr(ent)));
-        } catch (...) {
-            return FailCaught();
-        }
+        return Run([&] { return module_().Newtext(FromBstr(ent)); });
     }
     HRESULT STDMETHODCALLTYPE Edit() noexcept override {
-        try {
-            return Finish(module_().Edit());
-        } catch (...) {
-            return FailCaught();
-        }
+        return Run([&] { return module_().Edit(); });
     }
     HRESULT STDMETHODCALLTYPE Mtext() noexcept override {
-        try {
-            return Finish(module_().Mtext());
-        } catch (...) {
-            return FailCaught();
-        }
+        return Run([&] { return module_().Mtext(); });
     }
     HRESULT STDMETHODCALLTYPE Replace() noexcept override {
-        try {
-            return Finish(module_().Replace());
-        } catch (...) {
-            return FailCaught();
-        }
+        return Run([&] { return module_().Replace(); });
     }
 
 private:
     friend ComObject;  // deletes it
     ~LumtextObject() = default;
 
+    // Runs one command of the module. A failed command, or what escaped the module's own
+    // boundary, returns its code with error information for the caller.
+    template <typename Command>
+    static HRESULT Run(Command&& command) noexcept {
+        return CatchReturn([&] { return Finish(command()); }, [](const CaughtError& error) noexcept { return Fail(error.code, error.message); });
+    }
+
     static HRESULT Finish(const server::CommandResult& result) noexcept {
         if (result.ok()) {
             static_cast<void>(::SetErrorInfo(0, nullptr));  // no stale error for this call
             return S_OK;
         }
-        SetLumtextErrorInfo(result.description);
-        return static_cast<HRESULT>(result.code);
+        return Fail(static_cast<HRESULT>(result.code), result.description);
     }
 
-    // Inside a catch block: what escaped the module's own boundary.
-    static HRESULT FailCaught() noexcept {
-        const CaughtError error = DescribeCaughtException();
-        SetLumtextErrorInfo(error.message);
-        return error.code;
+    static HRESULT Fail(HRESULT code, const std::u16string& description) noexcept {
+        SetLumtextErrorInfo(description);
+        return code;
     }
 
     LiveObjectToken token_;
@@ -145,10 +135,12 @@ HRESULT LoadLumtextTypeInfo(const std::wstring& modulePath, LumtextTypeInfo& out
     LUMO_RETURN_IF_FAILED(library->GetTypeInfoOfGuid(kIidILumtext, dispatchView.put()));
     // For a dual interface the library answers with its dispatch view; the vtable interface is
     // the view's "implemented type" -1.
-    TYPEATTR* attr = nullptr;
-    LUMO_RETURN_IF_FAILED(dispatchView->GetTypeAttr(&attr));
-    const bool dual = attr->typekind == TKIND_DISPATCH && (attr->wTypeFlags & TYPEFLAG_FDUAL) != 0;
-    dispatchView->ReleaseTypeAttr(attr);
+    bool dual = false;
+    {
+        UniqueTypeAttr attr;
+        LUMO_RETURN_IF_FAILED(dispatchView->GetTypeAttr(attr.put(dispatchView.get())));
+        dual = attr->typekind == TKIND_DISPATCH && (attr->wTypeFlags & TYPEFLAG_FDUAL) != 0;
+    }
     ComPtr<ITypeInfo> interfaceView = dispatchView.Clone();
     if (dual) {
         HREFTYPE href = 0;
@@ -161,30 +153,20 @@ HRESULT LoadLumtextTypeInfo(const std::wstring& modulePath, LumtextTypeInfo& out
 }
 
 HRESULT CreateLumtextObject(const ModuleAccess& module, const LumtextTypeInfo& typeInfo, REFIID iid, void** out) noexcept {
-    try {
+    return CatchReturn([&] {
         if (out == nullptr) return E_POINTER;
         *out = nullptr;
         if (!typeInfo.interfaceView || !typeInfo.dispatchView) return E_UNEXPECTED;
-        auto* object = new LumtextObject(module, typeInfo.Clone());
-        const HRESULT hr = object->QueryInterface(iid, out);
-        object->Release();
-        return hr;
-    } catch (...) {
-        return HResultFromCaughtException();
-    }
+        return ComPtr<ILumtext>::Attach(new LumtextObject(module, typeInfo.Clone())).QueryTo(iid, out);
+    });
 }
 
 HRESULT CreateLumtextClassFactory(ModuleAccess module, LumtextTypeInfo typeInfo, REFIID iid, void** out) noexcept {
-    try {
+    return CatchReturn([&] {
         if (out == nullptr) return E_POINTER;
         *out = nullptr;
-        auto* factory = new LumtextClassFactory(std::move(module), std::move(typeInfo));
-        const HRESULT hr = factory->QueryInterface(iid, out);
-        factory->Release();
-        return hr;
-    } catch (...) {
-        return HResultFromCaughtException();
-    }
+        return ComPtr<IClassFactory>::Attach(new LumtextClassFactory(std::move(module), std::move(typeInfo))).QueryTo(iid, out);
+    });
 }
 
 void SetLumtextErrorInfo(const std::u16string& description) noexcept {

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "win32/com_boundary.h"
 #include "win32/com_ptr.h"
 #include "win32/hresult.h"
 #include "win32/lumtext_interface.h"
@@ -103,19 +104,17 @@ RegistrationScope ScopeFromCommandLine(const wchar_t* commandLine) noexcept {
 }
 
 HRESULT RegisterServer(RegistrationScope scope, const std::wstring& modulePath) noexcept {
-    HRESULT hr = E_UNEXPECTED;
-    try {
-        hr = modulePath.empty() ? E_UNEXPECTED : WriteClassKeys(scope, modulePath);
-        if (SUCCEEDED(hr)) hr = RegisterTypeLibrary(scope, modulePath);
-    } catch (...) {
-        hr = HResultFromCaughtException();
-    }
+    const HRESULT hr = CatchReturn([&] {
+        if (modulePath.empty()) return E_UNEXPECTED;
+        LUMO_RETURN_IF_FAILED(WriteClassKeys(scope, modulePath));
+        return RegisterTypeLibrary(scope, modulePath);
+    });
     if (FAILED(hr)) static_cast<void>(UnregisterServer(scope));  // leave nothing half written
     return hr;
 }
 
 HRESULT UnregisterServer(RegistrationScope scope) noexcept {
-    try {
+    return CatchReturn([&] {
         // The type library first: its unregistration reads what the registration recorded.
         HRESULT result = UnregisterTypeLibrary(scope);
         UniqueHkey classes;
@@ -127,9 +126,7 @@ HRESULT UnregisterServer(RegistrationScope scope) noexcept {
             if (SUCCEEDED(result)) result = hr;
         }
         return result;
-    } catch (...) {
-        return HResultFromCaughtException();
-    }
+    });
 }
 
 }  // namespace lumo::win32

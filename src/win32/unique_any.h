@@ -46,6 +46,8 @@ using UniqueBstr = UniqueAny<BSTR, &::SysFreeString>;
 using UniqueHkey = UniqueAny<HKEY, &::RegCloseKey>;
 using UniqueHmodule = UniqueAny<HMODULE, &::FreeLibrary>;
 using UniqueSafeArray = UniqueAny<SAFEARRAY*, &::SafeArrayDestroy>;
+// Text the system allocated for us (FormatMessage with FORMAT_MESSAGE_ALLOCATE_BUFFER).
+using UniqueLocalString = UniqueAny<wchar_t*, &::LocalFree>;
 
 // A VARIANT that is cleared (VariantClear) when it goes out of scope. Standard layout, one
 // VARIANT and nothing else.

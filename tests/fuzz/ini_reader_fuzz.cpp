@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fonts/ini_file.h"
+#include "storage/ini_file.h"
 
 namespace {
 
@@ -19,9 +19,9 @@ void Check(bool ok) {
 // Well-formed entries drawn from the first bytes of the input: keys the format can hold
 // (no '=', no blank at either end, not starting with '[' or ';'), values without line breaks
 // or blanks at either end and not quoted.
-std::vector<lumo::IniEntry> EntriesFrom(std::string_view seed) {
+std::vector<lumo::storage::IniEntry> EntriesFrom(std::string_view seed) {
     static constexpr std::string_view kKeyChars = "ABCdef019_-.\xE0\xE9\xFA";
-    std::vector<lumo::IniEntry> out;
+    std::vector<lumo::storage::IniEntry> out;
     for (std::size_t i = 0; i + 1 < seed.size() && out.size() < 6; i += 2) {
         const auto a = static_cast<unsigned char>(seed[i]);
         const auto b = static_cast<unsigned char>(seed[i + 1]);
@@ -29,7 +29,7 @@ std::vector<lumo::IniEntry> EntriesFrom(std::string_view seed) {
         key.back() = kKeyChars[b % kKeyChars.size()];
         key += std::to_string(out.size());  // distinct, so none is dropped as a duplicate
         std::string value = b % 3 == 0 ? "" : std::string(b % 5 + 1, kKeyChars[(a + b) % kKeyChars.size()]);
-        out.push_back(lumo::IniEntry{std::move(key), std::move(value)});
+        out.push_back(lumo::storage::IniEntry{std::move(key), std::move(value)});
     }
     return out;
 }
@@ -38,7 +38,7 @@ std::vector<lumo::IniEntry> EntriesFrom(std::string_view seed) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    const lumo::IniDocument doc(bytes);
+    const lumo::storage::IniDocument doc(bytes);
 
     // Reading never fails and keeps its promises on what it returns.
     const auto fonts = doc.Entries("Fonts");
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto entries = EntriesFrom(std::string_view(bytes).substr(0, 12));
     const std::string out = doc.WithSection("Fonts", entries);
-    const lumo::IniDocument again(out);
+    const lumo::storage::IniDocument again(out);
 
     // The first "Fonts" section now holds exactly the new entries.
     const auto read = again.Entries("Fonts");

@@ -8,6 +8,7 @@
 #include "headless/simulated_keyboard.h"
 #include "server/module.h"
 #include "simhost/drawing.h"
+#include "storage/file_store.h"
 
 namespace lumo::simhost {
 namespace {
@@ -21,11 +22,22 @@ private:
     host::DispatchPtr app_;
 };
 
+// The disk, with the writes of the font definition file counted for the scenario's result.
+class CountedFontFiles final : public storage::FileStore {
+public:
+    storage::FileContents Read(const std::filesystem::path& file) const override { return storage::DiskFiles().Read(file); }
+    void Replace(const std::filesystem::path& file, std::string_view bytes) override {
+        storage::DiskFiles().Replace(file, bytes);
+        ++writes;
+    }
+    int writes = 0;
+};
+
 class ModuleTarget final : public CommandTarget {
 public:
     explicit ModuleTarget(const TargetSetup& setup)
         : locator_(setup.runningHost),
-          module_(server::ModuleServices{&locator_, &boxes_, [folder = setup.dataFolder] { return folder; }, &keyboard_, &forms_}) {
+          module_(server::ModuleServices{&locator_, &boxes_, [folder = setup.dataFolder] { return folder; }, &keyboard_, &forms_, &fontFiles_}) {
         for (const auto a : setup.messageBoxAnswers) boxes_.Answer(a);
         // The keys the user presses reach the keyboard's key state, as on a real machine.
         forms_.SetKeyListener([this](forms::KeyCode key, bool down) {
@@ -78,8 +90,7 @@ public:
     }
 
     std::optional<int> HolderCreations() const override { return holderCreations_; }
-    // The module keeps its one holder to the end, so its count is the module's.
-    std::optional<int> FontFileWrites() const override { return module_.frmFonts ? module_.frmFonts->fileWrites : 0; }
+    std::optional<int> FontFileWrites() const override { return fontFiles_.writes; }
 
     std::vector<std::string> ScriptErrors() const override {
         std::vector<std::string> errors = scriptErrors_;
@@ -106,6 +117,7 @@ private:
     std::vector<std::string> scriptErrors_;
     const void* lastHolder_ = nullptr;
     int holderCreations_ = 0;
+    CountedFontFiles fontFiles_;
     server::Module module_;  // last: goes first, while the services it uses still exist
 };
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -10,7 +11,8 @@
 
 #include "codec/cp1255.h"
 #include "fonts/TfrmFonts.h"
-#include "fonts/font_test_support.h"
+#include "storage/file_store.h"
+#include "support/temp_files.h"
 
 namespace lumo {
 namespace {
@@ -186,7 +188,7 @@ TEST_F(FontDefinitions, FailedWriteReportsTheFileAfterTheListIsUpdated) {
     try {
         fonts.changefnt(u"iron.shx", fntType::WindowsHeb);
         FAIL() << "no error";
-    } catch (const IniFileError& e) {
+    } catch (const storage::FileWriteError& e) {
         EXPECT_NE(std::string(e.what()).find("HebFonts.txt"), std::string::npos) << e.what();
         EXPECT_EQ(e.file(), fonts.Edit1);
     }
@@ -288,6 +290,37 @@ TEST_F(FontDefinitions, BadFilesLoadWhatTheyCanAndKeepTheirOtherContentOnRewrite
         reloaded.SetFntType(u"new.shx");
         EXPECT_EQ(reloaded.cStType, fntType::WindowsHeb) << c.what;
     }
+}
+
+// Files in memory, every replacement recorded.
+class MemoryFiles final : public storage::FileStore {
+public:
+    storage::FileContents Read(const std::filesystem::path& file) const override {
+        const auto it = files.find(file);
+        if (it == files.end()) return {storage::FileContents::State::Missing, {}};
+        return {storage::FileContents::State::Read, it->second};
+    }
+    void Replace(const std::filesystem::path& file, std::string_view bytes) override {
+        files[file] = std::string(bytes);
+        replaced.push_back(file);
+    }
+
+    std::map<std::filesystem::path, std::string> files;
+    std::vector<std::filesystem::path> replaced;
+};
+
+TEST(FontDefinitionsStore, TheHolderReadsAndWritesItsFileOnlyThroughTheStoreItIsGiven) {
+    const std::filesystem::path folder = "/nowhere/Lumo";
+    MemoryFiles files;
+    files.files[folder / "HebFonts.txt"] = "[Fonts]\r\nIron=DosEnglish\r\n[Other]\r\nk=v\r\n";
+    TfrmFonts fonts(folder, files);
+    EXPECT_EQ(Rows(fonts), std::vector<std::string>{"Iron=DosEnglish"});
+    EXPECT_TRUE(files.replaced.empty());
+
+    fonts.changefnt(u"arialheb.ttf", fntType::WindowsHeb);
+    EXPECT_EQ(files.replaced, std::vector<std::filesystem::path>{folder / "HebFonts.txt"});
+    EXPECT_EQ(files.files[folder / "HebFonts.txt"], "[Fonts]\r\nIron=DosEnglish\r\nARIALHEB=Windows\r\n[Other]\r\nk=v\r\n");
+    EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/acad.h"
+#include "win32/excep_info.h"
 #include "win32/server_lifetime.h"
 #include "win32/variant_convert.h"
 #include "win32_test_support.h"
@@ -69,16 +70,8 @@ struct Fakes {
 struct RawCall {
     HRESULT hr = E_FAIL;
     UniqueVariant result;
-    EXCEPINFO excep{};
+    ExcepInfo excep;
     UINT argErr = 99;
-    RawCall() = default;
-    RawCall(const RawCall&) = delete;
-    RawCall& operator=(const RawCall&) = delete;
-    ~RawCall() {
-        ::SysFreeString(excep.bstrDescription);
-        ::SysFreeString(excep.bstrSource);
-        ::SysFreeString(excep.bstrHelpFile);
-    }
 };
 
 void Invoke(IDispatch& object, DISPID id, WORD flags, std::vector<VARIANT> args, RawCall& call, bool withExcep = true) {
@@ -86,7 +79,7 @@ void Invoke(IDispatch& object, DISPID id, WORD flags, std::vector<VARIANT> args,
     DISPID put = DISPID_PROPERTYPUT;
     const bool isPut = (flags & DISPATCH_PROPERTYPUT) != 0;
     DISPPARAMS params{args.empty() ? nullptr : args.data(), isPut ? &put : nullptr, static_cast<UINT>(args.size()), isPut ? 1u : 0u};
-    call.hr = object.Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, call.result.put(), withExcep ? &call.excep : nullptr, &call.argErr);
+    call.hr = object.Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, call.result.put(), withExcep ? &call.excep.info : nullptr, &call.argErr);
 }
 
 VARIANT Bstr(const wchar_t* text) {
@@ -212,8 +205,8 @@ TEST_F(ComObjectFromDispatchTest, ReportsExceptionsAsDispExceptions) {
         RawCall call;
         Invoke(*com.get(), IdOf(*com.get(), c.member), DISPATCH_METHOD, {}, call);
         EXPECT_EQ(call.hr, DISP_E_EXCEPTION);
-        EXPECT_EQ(call.excep.scode, c.scode);
-        EXPECT_EQ(FromBstr(call.excep.bstrDescription), c.description);
+        EXPECT_EQ(call.excep.info.scode, c.scode);
+        EXPECT_EQ(FromBstr(call.excep.info.bstrDescription), c.description);
         RawCall bare;
         Invoke(*com.get(), IdOf(*com.get(), c.member), DISPATCH_METHOD, {}, bare, false);
         EXPECT_EQ(bare.hr, c.scode);

@@ -8,8 +8,11 @@
 #include <stdexcept>
 
 #include "headless/scripted_message_boxes.h"
+#include "win32/excep_info.h"
 #include "win32/lumtext_interface.h"
 #include "win32/server_lifetime.h"
+#include "win32/type_data.h"
+#include "win32/unique_any.h"
 #include "win32_test_support.h"
 
 namespace lumo::win32 {
@@ -31,35 +34,32 @@ std::u16string Documentation(ITypeInfo& info, MEMBERID member) {
 TEST(LumoTypeLibrary, DescribesTheClassAndItsDualInterface) {
     ComPtr<ITypeLib> library;
     ASSERT_EQ(::LoadTypeLibEx(BuiltFile(LUMO_DLL_PATH).c_str(), REGKIND_NONE, library.put()), S_OK);
-    TLIBATTR* lib = nullptr;
-    ASSERT_EQ(library->GetLibAttr(&lib), S_OK);
+    UniqueLibAttr lib;
+    ASSERT_EQ(library->GetLibAttr(lib.put(library.get())), S_OK);
     EXPECT_TRUE(IsEqualGUID(lib->guid, kLibidLumo));
     EXPECT_EQ(lib->lcid, kLibLcid);
     EXPECT_EQ(lib->wMajorVerNum, 1);
     EXPECT_EQ(lib->wMinorVerNum, 0);
     EXPECT_EQ(lib->syskind, SYS_WIN64);
-    library->ReleaseTLibAttr(lib);
     UniqueBstr libName;
     ASSERT_EQ(library->GetDocumentation(-1, libName.put(), nullptr, nullptr, nullptr), S_OK);
     EXPECT_EQ(FromBstr(libName.get()), u"Lumo");
 
     LumtextTypeInfo views;
     ASSERT_EQ(LoadLumtextTypeInfo(BuiltFile(LUMO_DLL_PATH), views), S_OK);
-    TYPEATTR* attr = nullptr;
-    ASSERT_EQ(views.dispatchView->GetTypeAttr(&attr), S_OK);
+    UniqueTypeAttr attr;
+    ASSERT_EQ(views.dispatchView->GetTypeAttr(attr.put(views.dispatchView.get())), S_OK);
     EXPECT_TRUE(IsEqualGUID(attr->guid, kIidILumtext));
     EXPECT_EQ(attr->typekind, TKIND_DISPATCH);
     EXPECT_EQ(attr->wTypeFlags & (TYPEFLAG_FDUAL | TYPEFLAG_FDISPATCHABLE), TYPEFLAG_FDUAL | TYPEFLAG_FDISPATCHABLE);
-    views.dispatchView->ReleaseTypeAttr(attr);
     EXPECT_EQ(Documentation(*views.dispatchView.get(), MEMBERID_NIL), u"ILumtext|Dispatch interface for Lumtext Object");
 
     // The vtable the type library describes is the one ILumtext declares: the four methods
     // right after IUnknown's three and IDispatch's four entries.
-    ASSERT_EQ(views.interfaceView->GetTypeAttr(&attr), S_OK);
+    ASSERT_EQ(views.interfaceView->GetTypeAttr(attr.put(views.interfaceView.get())), S_OK);
     EXPECT_EQ(attr->typekind, TKIND_INTERFACE);
     EXPECT_EQ(attr->wTypeFlags & (TYPEFLAG_FDUAL | TYPEFLAG_FOLEAUTOMATION), TYPEFLAG_FDUAL | TYPEFLAG_FOLEAUTOMATION);
     ASSERT_EQ(attr->cFuncs, 4);
-    views.interfaceView->ReleaseTypeAttr(attr);
     struct Method {
         const char16_t* name;
         MEMBERID id;
@@ -68,8 +68,8 @@ TEST(LumoTypeLibrary, DescribesTheClassAndItsDualInterface) {
     const Method methods[] = {{u"Newtext", kDispidNewtext, 1}, {u"Edit", kDispidEdit, 0}, {u"Mtext", kDispidMtext, 0}, {u"Replace", kDispidReplace, 0}};
     for (UINT i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        FUNCDESC* func = nullptr;
-        ASSERT_EQ(views.interfaceView->GetFuncDesc(i, &func), S_OK);
+        UniqueFuncDesc func;
+        ASSERT_EQ(views.interfaceView->GetFuncDesc(i, func.put(views.interfaceView.get())), S_OK);
         EXPECT_EQ(func->memid, methods[i].id);
         EXPECT_EQ(func->invkind, INVOKE_FUNC);
         EXPECT_EQ(func->cParams, methods[i].params);
@@ -78,23 +78,21 @@ TEST(LumoTypeLibrary, DescribesTheClassAndItsDualInterface) {
         if (func->cParams == 1) {
             EXPECT_EQ(func->lprgelemdescParam[0].tdesc.vt, VT_BSTR);
         }
-        views.interfaceView->ReleaseFuncDesc(func);
         EXPECT_EQ(Documentation(*views.interfaceView.get(), methods[i].id), std::u16string(methods[i].name) + u"|");
     }
-    BSTR param[2] = {nullptr, nullptr};
+    BSTR names[2] = {nullptr, nullptr};
     UINT count = 0;
-    ASSERT_EQ(views.interfaceView->GetNames(kDispidNewtext, param, 2, &count), S_OK);
+    ASSERT_EQ(views.interfaceView->GetNames(kDispidNewtext, names, 2, &count), S_OK);
+    const UniqueBstr method(names[0]);
+    const UniqueBstr param(names[1]);
     ASSERT_EQ(count, 2u);
-    EXPECT_EQ(FromBstr(param[1]), u"ent");
-    ::SysFreeString(param[0]);
-    ::SysFreeString(param[1]);
+    EXPECT_EQ(FromBstr(param.get()), u"ent");
 
     ComPtr<ITypeInfo> coclass;
     ASSERT_EQ(library->GetTypeInfoOfGuid(kClsidLumtext, coclass.put()), S_OK);
-    ASSERT_EQ(coclass->GetTypeAttr(&attr), S_OK);
+    ASSERT_EQ(coclass->GetTypeAttr(attr.put(coclass.get())), S_OK);
     EXPECT_EQ(attr->typekind, TKIND_COCLASS);
     EXPECT_NE(attr->wTypeFlags & TYPEFLAG_FCANCREATE, 0);
-    coclass->ReleaseTypeAttr(attr);
     EXPECT_EQ(Documentation(*coclass.get(), MEMBERID_NIL), u"Lumtext|Lumtext Object");
     INT implFlags = 0;
     ASSERT_EQ(coclass->GetImplTypeFlags(0, &implFlags), S_OK);
@@ -103,9 +101,8 @@ TEST(LumoTypeLibrary, DescribesTheClassAndItsDualInterface) {
     ComPtr<ITypeInfo> defaultInterface;
     ASSERT_EQ(coclass->GetRefTypeOfImplType(0, &href), S_OK);
     ASSERT_EQ(coclass->GetRefTypeInfo(href, defaultInterface.put()), S_OK);
-    ASSERT_EQ(defaultInterface->GetTypeAttr(&attr), S_OK);
+    ASSERT_EQ(defaultInterface->GetTypeAttr(attr.put(defaultInterface.get())), S_OK);
     EXPECT_TRUE(IsEqualGUID(attr->guid, kIidILumtext));
-    defaultInterface->ReleaseTypeAttr(attr);
 }
 
 class FakeLocator final : public server::HostLocator {
@@ -178,10 +175,9 @@ TEST_F(LumtextObjectTest, AnswersItsInterfacesAsOneObject) {
     EXPECT_EQ(count, 1u);
     ComPtr<ITypeInfo> info;
     ASSERT_EQ(dispatch->GetTypeInfo(0, LOCALE_USER_DEFAULT, info.put()), S_OK);
-    TYPEATTR* attr = nullptr;
-    ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
+    UniqueTypeAttr attr;
+    ASSERT_EQ(info->GetTypeAttr(attr.put(info.get())), S_OK);
     EXPECT_TRUE(IsEqualGUID(attr->guid, kIidILumtext));
-    info->ReleaseTypeAttr(attr);
     EXPECT_EQ(dispatch->GetTypeInfo(1, LOCALE_USER_DEFAULT, info.put()), DISP_E_BADINDEX);
 }
 
@@ -196,14 +192,14 @@ TEST_F(LumtextObjectTest, FindsItsMethodsByNameInAnyCase) {
 }
 
 TEST_F(LumtextObjectTest, RunsEachCommandAndReturnsSOkWhenNoHostAnswers) {
-    VARIANT handle;
-    V_VT(&handle) = VT_BSTR;
-    V_BSTR(&handle) = ::SysAllocString(L"2A");
+    UniqueVariant handle;
+    V_VT(&handle.get()) = VT_BSTR;
+    V_BSTR(&handle.get()) = ::SysAllocString(L"2A");
     VARIANT number;
     V_VT(&number) = VT_I4;
     V_I4(&number) = 42;  // coerced to the BSTR the type library asks for
     const std::pair<DISPID, std::vector<VARIANT>> calls[] = {
-        {kDispidNewtext, {handle}}, {kDispidNewtext, {number}}, {kDispidEdit, {}}, {kDispidMtext, {}}, {kDispidReplace, {}}};
+        {kDispidNewtext, {handle.get()}}, {kDispidNewtext, {number}}, {kDispidEdit, {}}, {kDispidMtext, {}}, {kDispidReplace, {}}};
     int expectedBoxes = 0;
     for (const auto& [id, args] : calls) {
         SCOPED_TRACE(id);
@@ -214,7 +210,6 @@ TEST_F(LumtextObjectTest, RunsEachCommandAndReturnsSOkWhenNoHostAnswers) {
         EXPECT_EQ(boxes.shown().back().caption, u"Lumo");
         EXPECT_EQ(locator.calls, expectedBoxes);
     }
-    ::VariantClear(&handle);
     // The type library checks the arguments before any command runs.
     EXPECT_NE(InvokeMethod(kDispidNewtext, {}), S_OK);
     EXPECT_EQ(locator.calls, expectedBoxes);
@@ -251,14 +246,11 @@ TEST_F(LumtextObjectTest, ReturnsAFailedCommandsCodeWithErrorInformation) {
         EXPECT_TRUE(IsEqualGUID(guid, kIidILumtext));
 
         // Called by name, as a script does: DISP_E_EXCEPTION carrying the same.
-        EXCEPINFO excep{};
-        EXPECT_EQ(InvokeMethod(kDispidReplace, {}, &excep), DISP_E_EXCEPTION);
-        EXPECT_EQ(excep.scode, c.code);
-        EXPECT_EQ(FromBstr(excep.bstrDescription), c.description);
-        EXPECT_EQ(FromBstr(excep.bstrSource), u"Lumo.Lumtext");
-        ::SysFreeString(excep.bstrDescription);
-        ::SysFreeString(excep.bstrSource);
-        ::SysFreeString(excep.bstrHelpFile);
+        ExcepInfo excep;
+        EXPECT_EQ(InvokeMethod(kDispidReplace, {}, &excep.info), DISP_E_EXCEPTION);
+        EXPECT_EQ(excep.info.scode, c.code);
+        EXPECT_EQ(FromBstr(excep.info.bstrDescription), c.description);
+        EXPECT_EQ(FromBstr(excep.info.bstrSource), u"Lumo.Lumtext");
     }
 
     // A command that ends normally leaves no error information behind.

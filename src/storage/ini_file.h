@@ -23,24 +23,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
-namespace lumo {
+#include "storage/file_store.h"
 
-// The INI file could not be read for a rewrite or could not be written; what() names the file.
-class IniFileError : public std::runtime_error {
-public:
-    IniFileError(const std::filesystem::path& file, const std::string& reason);
-    const std::filesystem::path& file() const noexcept { return file_; }
-
-private:
-    std::filesystem::path file_;
-};
+namespace lumo::storage {
 
 struct IniEntry {
     std::string key;
@@ -103,11 +94,12 @@ private:
     std::unordered_map<std::string, std::size_t> sectionIndex_;
 };
 
-// An INI file bound to a path. Binding touches nothing on disk.
+// An INI file bound to a path in a file store (the disk unless told otherwise). Binding
+// touches nothing.
 class IniFile {
 public:
     IniFile() = default;
-    explicit IniFile(std::filesystem::path path) : path_(std::move(path)) {}
+    explicit IniFile(std::filesystem::path path, FileStore& files = DiskFiles()) : path_(std::move(path)), files_(&files) {}
 
     const std::filesystem::path& path() const noexcept { return path_; }
 
@@ -115,14 +107,14 @@ public:
     IniDocument Read() const;
 
     // Rewrites the first section of that name from `entries`, keeping every other byte of the
-    // file as it is on disk now. The new text goes to a temporary file in the same folder, which
-    // then replaces the file in one rename, so a crash never leaves half a file. The folder is
-    // created (with its parents) when missing. Throws IniFileError when the existing file
-    // cannot be read or the new one cannot be written; the old file is then left as it was.
+    // file as it is now, and replaces the file in one step (FileStore::Replace; on disk a crash
+    // never leaves half a file). Throws FileWriteError when the existing file cannot be read or
+    // the new one cannot be written; the old file is then left as it was.
     void WriteSection(std::string_view section, const std::vector<IniEntry>& entries) const;
 
 private:
     std::filesystem::path path_;
+    FileStore* files_ = &DiskFiles();
 };
 
-}  // namespace lumo
+}  // namespace lumo::storage

@@ -1,20 +1,14 @@
-#include "fonts/ini_file.h"
+#include "storage/ini_file.h"
 
-#include <atomic>
-#include <chrono>
 #include <cstring>
-#include <fstream>
 #include <limits>
-#include <system_error>
 #include <unordered_set>
 
 #include "codec/ascii.h"
 
-namespace lumo {
+namespace lumo::storage {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kLineEnd = "\r\n";
@@ -26,27 +20,6 @@ constexpr bool IsBlank(char c) {
 }
 
 std::string UpperKey(std::string_view s) { return AsciiUpper<char>(s); }
-
-std::string PathText(const fs::path& p) {
-    const std::u8string u8 = p.u8string();
-    return std::string(u8.begin(), u8.end());
-}
-
-// Reads the whole file; false when it cannot be opened or read.
-bool ReadAll(const fs::path& path, std::string& out) {
-    // Only a regular file: a folder or a pipe of that name is no definition file.
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.clear();
-    char buffer[64 * 1024];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        out.append(buffer, static_cast<std::size_t>(in.gcount()));
-        if (in.eof()) break;
-    }
-    return !in.bad();
-}
 
 void AppendSanitised(std::string& out, std::string_view s) {
     for (const char c : s) out.push_back(c == '\r' || c == '\n' ? ' ' : c);
@@ -84,9 +57,6 @@ std::optional<std::int32_t> ParseInteger(std::string_view s) {
 }
 
 }  // namespace
-
-IniFileError::IniFileError(const fs::path& file, const std::string& reason)
-    : std::runtime_error("Cannot write the file \"" + PathText(file) + "\": " + reason), file_(file) {}
 
 // ---- IniDocument ----
 
@@ -256,52 +226,16 @@ std::string IniDocument::WithSection(std::string_view section, const std::vector
 // ---- IniFile ----
 
 IniDocument IniFile::Read() const {
-    std::string bytes;
-    if (!ReadAll(path_, bytes)) return IniDocument{};
-    return IniDocument(std::move(bytes));
+    FileContents file = files_->Read(path_);
+    if (file.state != FileContents::State::Read) return IniDocument{};
+    return IniDocument(std::move(file.bytes));
 }
 
 void IniFile::WriteSection(std::string_view section, const std::vector<IniEntry>& entries) const {
     // Work on the file as it is now, so that whatever else it holds survives.
-    std::error_code ec;
-    const fs::file_status st = fs::status(path_, ec);
-    std::string current;
-    if (st.type() != fs::file_type::not_found && !ReadAll(path_, current)) {
-        throw IniFileError(path_, "the existing file cannot be read");
-    }
-    const std::string text = IniDocument(std::move(current)).WithSection(section, entries);
-
-    const fs::path folder = path_.parent_path();
-    if (!folder.empty()) {
-        fs::create_directories(folder, ec);
-        if (ec) throw IniFileError(path_, "the folder cannot be created (" + ec.message() + ")");
-    }
-
-    // A name of our own next to the file, unlikely to meet another writer's.
-    static std::atomic<unsigned> counter{0};
-    const auto stamp = static_cast<unsigned long long>(
-        std::chrono::steady_clock::now().time_since_epoch().count());
-    fs::path temp = path_;
-    temp += ".tmp" + std::to_string(stamp % 1000000007ull) + "-" + std::to_string(counter++);
-
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (out) {
-            out.write(text.data(), static_cast<std::streamsize>(text.size()));
-            out.close();
-        }
-        if (!out) {
-            fs::remove(temp, ec);
-            throw IniFileError(path_, "the new contents cannot be written");
-        }
-    }
-    // Replaces an existing file in one step (MoveFileExW with MOVEFILE_REPLACE_EXISTING on Windows).
-    fs::rename(temp, path_, ec);
-    if (ec) {
-        const std::string reason = ec.message();
-        fs::remove(temp, ec);
-        throw IniFileError(path_, "the new contents cannot replace the file (" + reason + ")");
-    }
+    FileContents current = files_->Read(path_);
+    if (current.state == FileContents::State::Unreadable) throw FileWriteError(path_, "the existing file cannot be read");
+    files_->Replace(path_, IniDocument(std::move(current.bytes)).WithSection(section, entries));
 }
 
-}  // namespace lumo
+}  // namespace lumo::storage

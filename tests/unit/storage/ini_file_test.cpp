@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "fonts/font_test_support.h"
-#include "fonts/ini_file.h"
+#include "support/temp_files.h"
+#include "storage/ini_file.h"
 
-namespace lumo {
+namespace lumo::storage {
 namespace {
 
 using namespace std::string_literals;
-using test::FileNames;
-using test::ReadBytes;
-using test::TempFolder;
-using test::WriteBytes;
+using lumo::test::FileNames;
+using lumo::test::ReadBytes;
+using lumo::test::TempFolder;
+using lumo::test::WriteBytes;
 
 std::vector<std::string> Keys(const IniDocument& doc, std::string_view section) { return doc.KeyNames(section); }
 
@@ -152,7 +152,7 @@ TEST_F(IniFileOnDisk, FailuresNameTheFileAndLeaveWhatIsThere) {
     try {
         IniFile(file).WriteSection("F", {{"A", "1"}});
         FAIL() << "no error";
-    } catch (const IniFileError& e) {
+    } catch (const FileWriteError& e) {
         EXPECT_EQ(e.file(), file);
         EXPECT_NE(std::string(e.what()).find(file.filename().string()), std::string::npos) << e.what();
     }
@@ -160,9 +160,9 @@ TEST_F(IniFileOnDisk, FailuresNameTheFileAndLeaveWhatIsThere) {
 
     // A regular file where a folder should be: the folder cannot be created.
     WriteBytes(temp.path() / "plain", "x");
-    EXPECT_THROW(IniFile(temp.path() / "plain" / "sub" / "a.ini").WriteSection("F", {}), IniFileError);
+    EXPECT_THROW(IniFile(temp.path() / "plain" / "sub" / "a.ini").WriteSection("F", {}), FileWriteError);
     EXPECT_EQ(ReadBytes(temp.path() / "plain"), "x");
 }
 
 }  // namespace
-}  // namespace lumo
+}  // namespace lumo::storage

@@ -1,5 +1,5 @@
 #pragma once
-// Temporary folders and whole-file bytes for the font definition tests.
+// Temporary folders and whole-file bytes for the tests of files on disk.
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ public:
     TempFolder() {
         std::random_device rd;
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = "lumo-fonts-";
+        std::string name = "lumo-test-";
         if (info != nullptr) name += std::string(info->name()).substr(0, 40) + "-";
         name += std::to_string(rd()) + std::to_string(rd());
         for (auto& c : name) {
