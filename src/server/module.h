@@ -93,6 +93,14 @@ public:
     CommandResult Mtext();
     CommandResult Replace();
 
+private:
+    ModuleServices services_;
+    // The editor units' keyboard state (editors::KeyboardUnit), each made with its unit's first
+    // editor. Declared before the editors' instance variables so that it outlives every editor:
+    // an editor removes its unit's language hook when it goes.
+    std::unique_ptr<editors::KeyboardUnit> uedit_;
+
+public:
     // ---- Module state ----
     host::IAcadApplication hostApp;
     host::IAcadDocument hostDoc;
@@ -124,10 +132,6 @@ private:
     void EditLine(bool isAttr);
     void EditBlockReference();
     void EditMultiline();
-
-    ModuleServices services_;
-    // The editor units' keyboard state, each made with its unit's first editor.
-    std::unique_ptr<editors::KeyboardUnit> uedit_;
 };
 
 }  // namespace lumo::server
