@@ -11,7 +11,7 @@ constexpr int kTypeCount = static_cast<int>(lumo::kFontTypeCount);
 
 }  // namespace
 
-TfrmLtedit::TfrmLtedit(forms::Backend& backend, UeditUnit& unit, TfrmFonts& frmFonts) : unit_(unit), frmFonts_(frmFonts) {
+TfrmLtedit::TfrmLtedit(forms::Backend& backend, KeyboardUnit& unit, TfrmFonts& frmFonts) : curLang(unit.curLang), frmFonts_(frmFonts) {
     form_ = backend.CreateForm({.name = u"frmLtedit",
                                 .caption = std::u16string(kLteditDesignCaption),
                                 .position = {389, 217},
@@ -64,6 +64,19 @@ TfrmLtedit::TfrmLtedit(forms::Backend& backend, UeditUnit& unit, TfrmFonts& frmF
     tmr3->SetInterval(100);
     tmr3->SetEnabled(false);
 
+    keyboard_.emplace(unit, KeyboardPolicy{.indicator = PictureIndicator(*btnLang),
+                                           .busyMark = &langd,
+                                           .delay = tmr3,
+                                           .showAtOnce = true,
+                                           .thirdLanguage = ThirdLanguage::HebrewAtOnce,
+                                           .onCreation = platform::kLangEnglish,
+                                           .onShowing = std::nullopt,
+                                           .onActivation = platform::kLangHebrew,
+                                           .onClosing = platform::kLangEnglish,
+                                           .hookInstalledOn = WindowEvent::Creation,
+                                           .hookRemovedOn = WindowEvent::Closing,
+                                           .altShiftMark = &isLangChange});
+
     // Handlers, as the form definition attaches them.
     Edit1->OnChange = [this] { Edit1Change(); };
     btnLang->OnClick = [this] { btnLangClick(); };
@@ -88,7 +101,7 @@ TfrmLtedit::TfrmLtedit(forms::Backend& backend, UeditUnit& unit, TfrmFonts& frmF
 }
 
 TfrmLtedit::~TfrmLtedit() {
-    unit_.langHook.RemoveLanguageHook();
+    keyboard_->WindowEventHappened(WindowEvent::Destruction);
     form_.reset();
 }
 
@@ -155,22 +168,18 @@ void TfrmLtedit::btn2Click() {
 }
 
 void TfrmLtedit::btnOkClick() {
-    unit_.curLang = platform::kLangEnglish;
-    ApplyLanguage();
+    keyboard_->SwitchTo(platform::kLangEnglish);
     form_->SetModalResult(forms::ModalResult::Ok);
 }
 
 void TfrmLtedit::btnCanselClick() {
-    unit_.curLang = platform::kLangEnglish;
-    ApplyLanguage();
+    keyboard_->SwitchTo(platform::kLangEnglish);
     form_->SetModalResult(forms::ModalResult::Cancel);
 }
 
 void TfrmLtedit::FormCreate() {
     FHeight = form_->Height();
-    unit_.curLang = platform::kLangEnglish;
-    ApplyLanguage();
-    unit_.langHook.InstallLanguageHook();
+    keyboard_->WindowEventHappened(WindowEvent::Creation);
 }
 
 void TfrmLtedit::FormShow() {
@@ -180,10 +189,7 @@ void TfrmLtedit::FormShow() {
     form_->SetTopmost(true);
 }
 
-void TfrmLtedit::FormActivate() {
-    unit_.curLang = platform::kLangHebrew;
-    ApplyLanguage();
-}
+void TfrmLtedit::FormActivate() { keyboard_->WindowEventHappened(WindowEvent::Activation); }
 
 void TfrmLtedit::FormResize() {
     if (FHeight == 0) return;  // not created yet
@@ -191,72 +197,13 @@ void TfrmLtedit::FormResize() {
     if (form_->Height() != FHeight) form_->SetHeight(FHeight);
 }
 
-void TfrmLtedit::FormClose() {
-    unit_.curLang = platform::kLangEnglish;
-    ApplyLanguage();
-    unit_.langHook.RemoveLanguageHook();
-}
+void TfrmLtedit::FormClose() { keyboard_->WindowEventHappened(WindowEvent::Closing); }
 
-void TfrmLtedit::ApplyLanguage() {
-    langd = true;
-    if (unit_.curLang == platform::kLangEnglish) {
-        btnLang->SetImageIndex(kPictureEnglish);
-        platform::ActivateEnglishLayout(unit_.keyboard);
-    } else if (unit_.curLang == platform::kLangHebrew) {
-        btnLang->SetImageIndex(kPictureHebrew);
-        platform::ActivateHebrewLayout(unit_.keyboard);
-    }
-    langd = false;
-}
-
-void TfrmLtedit::LanguageChanged(platform::LanguageId lang) {
-    if (langd) return;
-    langd = true;
-    if (lang == platform::kLangEnglish || lang == platform::kLangHebrew) {
-        // Shown at once; the layout is activated again by tmr3, and langd stays set till then.
-        unit_.curLang = lang;
-        btnLang->SetImageIndex(lang == platform::kLangHebrew ? kPictureHebrew : kPictureEnglish);
-    } else {
-        // A third language is undone at once.
-        unit_.curLang = platform::kLangHebrew;
-        ApplyLanguage();
-    }
-    tmr3->SetEnabled(true);
-}
-
-void TfrmLtedit::tmr3Timer() {
-    ApplyLanguage();
-    tmr3->SetEnabled(false);
-}
-
-void TfrmLtedit::btnLangClick() {
-    if (btnLang->ImageIndex() != kPictureHebrew) {
-        btnLang->SetImageIndex(kPictureHebrew);
-        platform::ActivateHebrewLayout(unit_.keyboard);
-    } else {
-        btnLang->SetImageIndex(kPictureEnglish);
-        platform::ActivateEnglishLayout(unit_.keyboard);
-    }
-}
-
-void TfrmLtedit::FormKeyDown(forms::KeyCode& /*key*/, forms::ShiftState /*shift*/) {
-    platform::Keyboard& kb = unit_.keyboard;
-    isLangChange = kb.GetAsyncKeyState(platform::kVkShift) != 0 && kb.GetAsyncKeyState(platform::kVkMenu) != 0;
-    if (isLangChange) {
-        // Read once more: clears the "pressed since the last query" bits.
-        (void)kb.GetAsyncKeyState(platform::kVkShift);
-        (void)kb.GetAsyncKeyState(platform::kVkMenu);
-    }
-}
-
-void TfrmLtedit::FormKeyUp(forms::KeyCode& /*key*/, forms::ShiftState /*shift*/) {
-    if (!isLangChange) return;
-    isLangChange = false;
-    if (unit_.curLang == platform::kLangHebrew) {
-        platform::ActivateEnglishLayout(unit_.keyboard);
-    } else {
-        platform::ActivateHebrewLayout(unit_.keyboard);
-    }
-}
+void TfrmLtedit::ApplyLanguage() { keyboard_->ApplyLanguage(); }
+void TfrmLtedit::LanguageChanged(platform::LanguageId lang) { keyboard_->LanguageChanged(lang); }
+void TfrmLtedit::tmr3Timer() { keyboard_->DelayElapsed(); }
+void TfrmLtedit::btnLangClick() { keyboard_->Toggle(); }
+void TfrmLtedit::FormKeyDown(forms::KeyCode& /*key*/, forms::ShiftState /*shift*/) { keyboard_->KeyDown(); }
+void TfrmLtedit::FormKeyUp(forms::KeyCode& /*key*/, forms::ShiftState /*shift*/) { keyboard_->KeyUp(); }
 
 }  // namespace lumo::editors

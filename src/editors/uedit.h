@@ -1,17 +1,23 @@
 #pragma once
 // uedit: the line text editor TfrmLtedit, a small modal window in which the user edits one line
-// of Hebrew or English text of a single-line text or a block attribute, with its keyboard
-// language handling and the unit's language hook.
+// of Hebrew or English text of a single-line text or a block attribute.
 //
 // The commands (Newtext, Edit) create the editor, store it in the module's instance variable
 // frmLtedit, fill the hand-over fields, the caption and Edit1, call ChangeEd, show it modally
 // and act on the modal result. Every change of Edit1 is encoded with the holder's current font
 // type and written into the current entity at once.
+//
+// Its keyboard language is the shared keyboard mode (keyboard_mode.h) with the line editor's
+// policy: btnLang's picture shows the language, the window's langd is the busy mark, tmr3 the
+// delay, a third language brings Hebrew back at once, Alt+Shift toggles, the hook lives from
+// creation to closing. The unit's state (hook, curLang) is a KeyboardUnit the module keeps.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "codec/font_type.h"
+#include "editors/keyboard_mode.h"
 #include "fonts/TfrmFonts.h"
 #include "forms/backend.h"
 #include "forms/button.h"
@@ -24,26 +30,12 @@
 #include "forms/tool_bar.h"
 #include "host/acad.h"
 #include "platform/keyboard.h"
-#include "platform/language_hook.h"
 
 // The platform's dialog headers define edt1 as a control identifier; the designer name wins here.
 #pragma push_macro("edt1")
 #undef edt1
 
 namespace lumo::editors {
-
-// The unit-level state of uedit: the language hook that tells the open line editor about
-// keyboard language changes, and the language target curLang. The module keeps one; its hook's
-// notification handler reaches the window held in the module's frmLtedit.
-struct UeditUnit {
-    explicit UeditUnit(platform::Keyboard& kb) : keyboard(kb), langHook(kb) {}
-    UeditUnit(const UeditUnit&) = delete;
-    UeditUnit& operator=(const UeditUnit&) = delete;
-
-    platform::Keyboard& keyboard;
-    platform::LanguageHook langHook;
-    platform::LanguageId curLang = platform::kLangEnglish;
-};
 
 // Pictures of btnLang.
 inline constexpr int kPictureHebrew = forms::picture::Hebrew;
@@ -58,7 +50,7 @@ public:
     // Builds the window (hidden, without an owner) and runs FormCreate: English layout, the
     // unit's language hook installed. `frmFonts` is the font definitions holder whose current
     // style context the conversions use.
-    TfrmLtedit(forms::Backend& backend, UeditUnit& unit, TfrmFonts& frmFonts);
+    TfrmLtedit(forms::Backend& backend, KeyboardUnit& unit, TfrmFonts& frmFonts);
     // Removes the language hook when it is still installed, then destroys the window.
     ~TfrmLtedit();
     TfrmLtedit(const TfrmLtedit&) = delete;
@@ -114,6 +106,8 @@ public:
     fntType cStType = fntType::DosHebrew;
     bool cStBack = false;
     std::u16string eehandle;
+    // The unit's language target (1033 or 1037), shared by every line editor of the module.
+    platform::LanguageId& curLang;
 
     // ---- Controls, by their designer names ----
     forms::ToolBar* ToolBar1 = nullptr;
@@ -138,8 +132,8 @@ private:
     void StepFontType(int step);
     void InsertCharacter(char16_t ch);
 
-    UeditUnit& unit_;
     TfrmFonts& frmFonts_;
+    std::optional<KeyboardMode> keyboard_;  // made once btnLang and tmr3 exist
     bool nextLineDone_ = false;
     std::unique_ptr<forms::Form> form_;  // last: destroyed first, while the handlers' state exists
 };

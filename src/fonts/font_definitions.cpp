@@ -9,6 +9,7 @@
 #include "codec/ascii.h"
 #include "codec/cp1255.h"
 #include "fonts/TfrmFonts.h"
+#include "fonts/font_file_name.h"
 
 namespace lumo {
 
@@ -18,24 +19,17 @@ constexpr std::string_view kFontsSection = "Fonts";
 constexpr std::string_view kSymbolFontsSection = "SymbolFonts";
 constexpr std::array<std::string_view, 8> kSymbolKeys{"b1", "b2", "b3", "b4", "b5", "b6", "b7", "b8"};
 
-// Font file strings come from the host as Windows paths. The file name part follows the last
-// backslash or colon; a slash is an ordinary character there.
-std::size_t NameStart(std::u16string_view path) {
-    const std::size_t sep = path.find_last_of(u"\\:");
-    return sep == std::u16string_view::npos ? 0 : sep + 1;
-}
-
 // Where the extension (its full stop included) begins, or path.size() when there is none. Only
 // the file name part can hold an extension: in "C:\my.fonts\hebdos" the full stop belongs to a
 // folder, so that font has no extension and keeps its folder whole.
 std::size_t ExtensionStart(std::u16string_view path) {
     const std::size_t dot = path.rfind(u'.');
-    return dot == std::u16string_view::npos || dot < NameStart(path) ? path.size() : dot;
+    return dot == std::u16string_view::npos || dot < FontFileNameStart(path) ? path.size() : dot;
 }
 
 // The font name the list is keyed by: the file name part without extension, upper-cased.
 std::u16string FontKey(std::u16string_view path) {
-    const std::size_t from = NameStart(path);
+    const std::size_t from = FontFileNameStart(path);
     return AsciiUpper<char16_t>(path.substr(from, ExtensionStart(path) - from));
 }
 
@@ -81,7 +75,7 @@ TfrmFonts::~TfrmFonts() = default;
 
 void TfrmFonts::SetFntType(std::u16string_view fsname) {
     cStType = fntType::DosHebrew;
-    const std::size_t nameStart = NameStart(fsname);
+    const std::size_t nameStart = FontFileNameStart(fsname);
     if (nameStart == fsname.size()) cStType = fntType::TrueType;
 
     const std::size_t ext = ExtensionStart(fsname);

@@ -1,8 +1,15 @@
 #pragma once
 // The module: everything the add-in keeps between commands (host references, the font
-// definitions holder, the editors' instance variables), the attach to the running host, and the
-// four commands. One object, so tests can make a fresh one; the DLL keeps exactly one.
+// definitions holder, the editors' instance variables and their units' keyboard state), the
+// attach to the running host, and the four commands. One object, so tests can make a fresh one;
+// the DLL keeps exactly one.
+//
+// Each command lives in a file of its own: connect_host.cpp (ConnectHost and the error boundary
+// every command runs in), newtext.cpp, edit.cpp, mtext.cpp, replace.cpp; the line editor
+// hand-over that Newtext and Edit share in line_editor_handover.cpp. A command runs its editor
+// through an EditorSession (editor_session.h).
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -15,10 +22,10 @@
 #include "forms/message_box.h"
 #include "host/acad.h"
 #include "platform/keyboard.h"
+#include "server/editor_session.h"
 
 namespace lumo::editors {
 class TfrmLtedit;
-struct UeditUnit;
 }  // namespace lumo::editors
 
 namespace lumo::server {
@@ -88,6 +95,14 @@ public:
     CommandResult Mtext();
     CommandResult Replace();
 
+private:
+    ModuleServices services_;
+    // The editor units' keyboard state (editors::KeyboardUnit), each made with its unit's first
+    // editor. Declared before the editors' instance variables so that it outlives every editor:
+    // an editor removes its unit's language hook when it goes.
+    std::unique_ptr<editors::KeyboardUnit> uedit_;
+
+public:
     // ---- Module state ----
     host::IAcadApplication hostApp;
     host::IAcadDocument hostDoc;
@@ -100,21 +115,25 @@ public:
     const ModuleServices& services() const { return services_; }
 
 private:
-    template <typename Body>
-    CommandResult RunCommand(Body&& body);
+    // Runs a command's body behind the automation boundary, after ConnectHost (connect_host.cpp).
+    CommandResult RunCommand(const std::function<void()>& body);
+    // The window system and keyboard an editor needs; kNoWindowSystem without them.
+    forms::Backend& WindowSystem() const;
+    platform::Keyboard& EditorKeyboard() const;
 
-    // Creates the line editor in frmLtedit (the unit's state on first use).
-    editors::TfrmLtedit& CreateLineEditor();
-    // The line editor hand-over shared by Newtext and Edit.
-    void LineEditorHandOver(editors::TfrmLtedit& editor, const host::IAcadEntity& entity, bool isAttr);
+    // ---- The line editor (line_editor_handover.cpp), shared by Newtext and Edit ----
+    // Creates the line editor in frmLtedit for the length of the session.
+    EditorSession<editors::TfrmLtedit> OpenLineEditor();
+    // The line editor hand-over: host fields, the current entity, its style and font, the
+    // holder's font type and backward flag, the caption.
+    void LineEditorHandOver(editors::TfrmLtedit& editor, const host::IAcadText& entity, bool isAttr);
     // Records the font type chosen in the line editor when it differs from oldFntType.
     void RecordChangedFontType();
-    // Edit's line editor route, for texts and attributes.
-    void EditLine(bool isAttr);
 
-    ModuleServices services_;
-    // The line editor unit's state (its language hook and curLang), made with the first editor.
-    std::unique_ptr<editors::UeditUnit> uedit_;
+    // ---- Edit's routes (edit.cpp), chosen by the entity's class name ----
+    void EditLine(bool isAttr);
+    void EditBlockReference();
+    void EditMultiline();
 };
 
 }  // namespace lumo::server

@@ -52,10 +52,31 @@ TEST_F(LineEditorTest, NewtextWritesEveryKeystrokeEncodedForTheStylesFontType) {
     EXPECT_NE(TextOf(0x2A), TextOf(0x2E));
 }
 
-TEST_F(LineEditorTest, NewtextCaptionNamesStyleAndFontFileWithoutFolder) {
-    const auto h = AddText(u"S3");
-    user.Then([&](forms::Form& f) { EXPECT_EQ(f.Caption(), u"Zovrin Line editor, Style: S3; Font:f3.shx"); }).Click(u"btnOk");
-    ASSERT_TRUE(module.Newtext(simhost::FormatHandle(h)).ok());
+TEST_F(LineEditorTest, NewtextCaptionNamesTheFontFileTheLookupKeysBy) {
+    // The caption's file name and the lookup's key follow one rule: what comes after the last
+    // backslash or colon. A slash is part of the name, so "fonts/heb" is the key HebFonts.txt
+    // gives a type, and the caption shows the same name.
+    std::ofstream(folder / "HebFonts.txt", std::ios::binary | std::ios::app) << "fonts/heb=Windows\r\nheb2=DosEnglish\r\n";
+    sim.drawing().styles.push_back({u"SL", u"fonts/heb.shx", 0});
+    sim.drawing().styles.push_back({u"SD", u"D:heb2.shx", 0});
+    struct Case {
+        std::u16string style;
+        std::u16string caption;
+        fntType type;
+    };
+    const Case cases[] = {{u"S3", u"Zovrin Line editor, Style: S3; Font:f3.shx", fntType::WindowsHeb},
+                          {u"SL", u"Zovrin Line editor, Style: SL; Font:fonts/heb.shx", fntType::WindowsHeb},
+                          {u"SD", u"Zovrin Line editor, Style: SD; Font:heb2.shx", fntType::DosEnglish}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.style.begin(), c.style.end()));
+        const auto h = AddText(c.style);
+        user.Then([&](forms::Form& f) {
+                EXPECT_EQ(f.Caption(), c.caption);
+                EXPECT_EQ(module.frmFonts->cStType, c.type);
+            })
+            .Click(u"btnOk");
+        ASSERT_TRUE(module.Newtext(simhost::FormatHandle(h)).ok());
+    }
 }
 
 TEST_F(LineEditorTest, NewtextOkKeepsTheTextAndCancelEmptiesIt) {
@@ -80,25 +101,41 @@ TEST_F(LineEditorTest, NewtextOkKeepsTheTextAndCancelEmptiesIt) {
     }
 }
 
-TEST_F(LineEditorTest, NewtextOnAHandleOfNoTextFailsAndChangesNothing) {
+TEST_F(LineEditorTest, NewtextOnAHandleOfNoSingleLineTextFailsBeforeAnything) {
+    // A multiline text and an attribute answer every member a text does: only the class name
+    // tells them apart.
     simhost::Entity line;
     line.kind = simhost::EntityKind::Line;
     const auto l = sim.drawing().Add(line).handle;
+    simhost::Entity mtext;
+    mtext.kind = simhost::EntityKind::MText;
+    mtext.styleName = u"S3";
+    mtext.textString = u"keep";
+    const auto m = sim.drawing().Add(mtext).handle;
+    const auto a = AddAttribute(u"S3", u"keep");
+    const auto b = sim.drawing().OwnerOf(a)->handle;
     struct Case {
         std::u16string ent;
         host::HResult code;
         std::u16string message;
     };
     const Case cases[] = {{u"FFFF", simhost::kHostError, u"Invalid handle"},
-                          {simhost::FormatHandle(l), host::hr::kNoInterface, u"No such interface supported"}};
+                          {simhost::FormatHandle(l), host::hr::kUnexpected, u"Entity is not a single-line text: AcDbLine"},
+                          {simhost::FormatHandle(m), host::hr::kUnexpected, u"Entity is not a single-line text: AcDbMText"},
+                          {simhost::FormatHandle(a), host::hr::kUnexpected, u"Entity is not a single-line text: AcDbAttribute"},
+                          {simhost::FormatHandle(b), host::hr::kUnexpected, u"Entity is not a single-line text: AcDbBlockReference"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.ent.begin(), c.ent.end()));
         const auto r = module.Newtext(c.ent);
         EXPECT_EQ(r.code, c.code);
         EXPECT_EQ(r.description, c.message);
         EXPECT_EQ(module.frmLtedit, nullptr);
-        EXPECT_EQ(keyboard.hookCount(), 0u);  // the editor made on the way is freed
+        EXPECT_TRUE(keyboard.activations().empty());  // no editor was made
+        EXPECT_EQ(keyboard.hookCount(), 0u);
     }
+    EXPECT_EQ(TextOf(m), u"keep");
+    EXPECT_EQ(AttributeOf(a).textString, u"keep");
+    EXPECT_EQ(sim.UpdatesOf(m) + sim.UpdatesOf(a), 0);
 }
 
 TEST_F(LineEditorTest, WithoutAWindowSystemTheCommandFailsClearly) {

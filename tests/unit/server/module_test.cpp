@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "headless/scripted_message_boxes.h"
+#include "server/entity_interfaces.h"
 #include "server/module.h"
 
 namespace lumo::server {
@@ -14,12 +16,15 @@ using host::AutomationError;
 using host::DispatchPtr;
 using host::Variant;
 
-// A minimal automation object: named properties, and a counter of reads.
+// A minimal automation object: named properties, a counter of reads and writes, and methods
+// answered by `onCall`.
 class FakeObject : public host::Dispatch {
 public:
     std::map<std::u16string, Variant> properties;
     std::map<std::u16string, int> reads;
+    int writes = 0;
     bool failActiveDocument = false;
+    std::function<Variant(std::u16string_view, std::span<Arg>)> onCall;
 
     bool HasMember(std::u16string_view name) override { return properties.count(std::u16string(name)) > 0; }
     Variant Get(std::u16string_view name) override {
@@ -29,8 +34,8 @@ public:
         if (it == properties.end()) throw AutomationError(host::hr::kUnknownName, u"Unknown name");
         return it->second;
     }
-    void Put(std::u16string_view, const Variant&) override {}
-    Variant CallMember(std::u16string_view, std::span<Arg>) override { return {}; }
+    void Put(std::u16string_view, const Variant&) override { ++writes; }
+    Variant CallMember(std::u16string_view name, std::span<Arg> args) override { return onCall ? onCall(name, args) : Variant{}; }
 };
 
 class FixedLocator : public HostLocator {
@@ -53,9 +58,10 @@ protected:
                                      return std::filesystem::temp_directory_path() / "lumo-module-test-none";
                                  }}};
 
+    std::shared_ptr<FakeObject> doc = std::make_shared<FakeObject>();
+
     std::shared_ptr<FakeObject> StartHost() {
         auto app = std::make_shared<FakeObject>();
-        auto doc = std::make_shared<FakeObject>();
         app->properties[u"ActiveDocument"] = Variant(DispatchPtr(doc));
         locator.host = app;
         return app;
@@ -99,6 +105,26 @@ TEST_F(ModuleTest, AFailedHostCallBecomesTheCommandsResult) {
     EXPECT_EQ(r.code, host::hr::kFail);
     EXPECT_EQ(r.description, u"No document is open");
     EXPECT_EQ(module.frmFonts, nullptr);
+}
+
+TEST_F(ModuleTest, AnObjectThatIsNoEntityFailsNewtextAndEditBeforeAnyWrite) {
+    StartHost();
+    // What a handle may also name: a text style has a handle and a name, but no class name.
+    auto style = std::make_shared<FakeObject>();
+    for (const char16_t* member : {u"Handle", u"Name", u"TextString", u"StyleName", u"Height", u"InsertionPoint"}) {
+        style->properties[member] = Variant(u"x");
+    }
+    doc->onCall = [&](std::u16string_view name, std::span<Arg> args) -> Variant {
+        if (name == u"HandleToObject") return Variant(DispatchPtr(style));
+        if (name == u"GetVariable") return args[0].value.AsString() == u"USERI1" ? Variant(std::int16_t{1}) : Variant(u"2A");
+        return {};
+    };
+    for (const CommandResult& r : {module.Newtext(u"2A"), module.Edit()}) {
+        EXPECT_EQ(r.code, host::hr::kUnexpected);
+        EXPECT_EQ(r.description, kNotAnEntity);
+    }
+    EXPECT_TRUE(style->reads.empty());
+    EXPECT_EQ(style->writes, 0);
 }
 
 }  // namespace

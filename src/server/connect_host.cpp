@@ -1,0 +1,57 @@
+// ConnectHost, the attach to the running host at the start of every command, and the automation
+// boundary every command runs behind.
+
+#include <exception>
+#include <utility>
+
+#include "codec/utf8.h"
+#include "forms/event_dispatch.h"
+#include "server/module.h"
+#include "storage/file_store.h"
+
+namespace lumo::server {
+
+bool Module::ConnectHost() {
+    host::DispatchPtr running;
+    try {
+        running = services_.hostLocator ? services_.hostLocator->FindRunningHost() : nullptr;
+        if (running && !host::IAcadApplication::Offers(*running)) running.reset();
+    } catch (const host::AutomationError&) {
+        running.reset();
+    }
+    if (!running) {
+        if (services_.messageBoxes) {
+            services_.messageBoxes->Show(forms::MessageRequest{std::u16string(kCantGetHost), std::u16string(forms::kAppTitle)});
+        }
+        return false;
+    }
+    hostApp = host::IAcadApplication(std::move(running));
+    // Not guarded: a host that cannot name its active document fails the command.
+    hostDoc = hostApp.ActiveDocument();
+    if (!frmFonts) {
+        frmFonts = std::make_unique<TfrmFonts>(services_.dataFolder ? services_.dataFolder() : std::filesystem::path{},
+                                               services_.fontFiles ? *services_.fontFiles : storage::DiskFiles());
+    }
+    return true;
+}
+
+// Nothing escapes the boundary but a test backend's pass-through error (a scripted user at
+// fault), which the window framework lets through for the same reason. A host call that failed
+// keeps its HRESULT; anything else is E_UNEXPECTED.
+CommandResult Module::RunCommand(const std::function<void()>& body) {
+    try {
+        if (!ConnectHost()) return {};
+        body();
+        return {};
+    } catch (const forms::PassThroughError&) {
+        throw;
+    } catch (const host::AutomationError& e) {
+        return {e.code() < 0 ? e.code() : host::hr::kFail, e.message()};
+    } catch (const std::exception& e) {
+        return {host::hr::kUnexpected, Utf8ToUtf16(e.what()).value_or(u"Unexpected error")};
+    } catch (...) {
+        return {host::hr::kUnexpected, u"Unexpected error"};
+    }
+}
+
+}  // namespace lumo::server

@@ -1,0 +1,97 @@
+// Edit: edits a picked (or, by USERI1 = 1, a named) annotation in the editor its class name
+// routes it to: a single-line text or an attribute in the line editor, a block reference's
+// attributes in the attribute editor, a multiline text in the multiline editor.
+
+#include "editors/uedit.h"
+#include "server/entity_interfaces.h"
+#include "server/module.h"
+
+namespace lumo::server {
+
+CommandResult Module::Edit() {
+    return RunCommand([&] {
+        const std::int32_t mode = hostDoc.GetVariable(u"USERI1").AsInt();
+        host::IAcadEntity object;
+        // Guarded steps: a failure ends the command silently.
+        try {
+            if (mode == 1) {
+                object = hostDoc.HandleToObject(hostDoc.GetVariable(u"USERS1").AsString());
+            } else {
+                const host::IAcadUtility utility = hostDoc.Utility();
+                const host::Pick pick = mode == 0 ? utility.GetEntity(std::u16string(kSelectTextPrompt))
+                                                  : utility.GetSubEntity(std::u16string(kSelectAttributePrompt));
+                if (!pick.entity) {
+                    utility.Prompt(std::u16string(kNothingSelected));
+                    return;
+                }
+                object = pick.entity;
+            }
+        } catch (const host::AutomationError&) {
+            return;
+        }
+        curEnt = AsEntity(object);  // not guarded: an object that is no entity fails the command
+        std::u16string className;
+        try {
+            className = curEnt.EntityName();
+        } catch (const host::AutomationError&) {
+            return;
+        }
+        if (mode != 0 && mode != 1 && className != acdb::kAttribute) {
+            hostDoc.Utility().Prompt(std::u16string(kNotAttribute));
+            return;
+        }
+        if (className == acdb::kText || className == acdb::kAttribute) {
+            EditLine(className == acdb::kAttribute);
+        } else if (className == acdb::kBlockReference) {
+            EditBlockReference();
+        } else if (className == acdb::kMText) {
+            EditMultiline();
+        } else {
+            hostDoc.Utility().Prompt(std::u16string(kNotAnnotation));
+        }
+    });
+}
+
+// "AcDbText" and "AcDbAttribute": the line editor on curEnt, as a text or as an attribute.
+void Module::EditLine(bool isAttr) {
+    const auto session = OpenLineEditor();
+    editors::TfrmLtedit& editor = session.editor();
+    LineEditorHandOver(editor, host::IAcadText(curEnt.object()), isAttr);
+    // Placing the text must not write it back into the entity.
+    editor.Edit1->OnChange = nullptr;
+    editor.oldstr = editor.CurrentEntity().TextString();
+    editor.Edit1->SetText(frmFonts->AcadToEditWin(editor.oldstr));
+    editor.ChangeEd();
+    if (session.ShowModal() == forms::ModalResult::Cancel) {
+        // Cancel undoes only the line being edited. Without Next Line that is the picked entity,
+        // which gets its stored string back exactly. After Next Line the lines above are
+        // complete and the current line is a copy the editor made: it is emptied, as Newtext's
+        // Cancel empties its line, rather than given the original text again. Updated, so the
+        // drawing shows the restored text rather than the edits.
+        const host::IAcadText& current = editor.CurrentEntity();
+        current.TextString(editor.NextLineDone() ? std::u16string() : editor.oldstr);
+        current.Update();
+    }
+    RecordChangedFontType();
+    hostDoc.reset();
+    hostApp.reset();
+}
+
+// "AcDbBlockReference": the attribute editor (frmGrid) plugs in here with its own unit, as an
+// EditorSession on frmGrid after the check below, which it keeps.
+void Module::EditBlockReference() {
+    const host::IAcadBlockReference binsert(curEnt.object());
+    if (!binsert.HasAttributes()) {
+        if (services_.messageBoxes) {
+            services_.messageBoxes->Show(forms::MessageRequest{std::u16string(kBlockWithoutAttributes), std::u16string(forms::kAppTitle),
+                                                               forms::MsgButtons::Ok, forms::MsgIcon::Warning});
+        }
+        return;
+    }
+}
+
+// "AcDbMText": the multiline editor (frmmtext) plugs in here with its own unit, as an
+// EditorSession on frmmtext. Until then the command ends here without a change.
+void Module::EditMultiline() {}
+
+}  // namespace lumo::server

@@ -1,0 +1,44 @@
+// The line editor as Newtext and Edit open it: its creation, the hand-over they share, and the
+// font type record after it has closed.
+
+#include <memory>
+
+#include "editors/uedit.h"
+#include "fonts/font_file_name.h"
+#include "server/module.h"
+
+namespace lumo::server {
+
+EditorSession<editors::TfrmLtedit> Module::OpenLineEditor() {
+    forms::Backend& windows = WindowSystem();
+    editors::KeyboardUnit& unit = KeyboardUnitFor(uedit_, frmLtedit, EditorKeyboard());
+    return EditorSession(frmLtedit, [&] { return std::make_unique<editors::TfrmLtedit>(windows, unit, *frmFonts); });
+}
+
+void Module::LineEditorHandOver(editors::TfrmLtedit& editor, const host::IAcadText& entity, bool isAttr) {
+    HandOverHost(editor, hostApp, hostDoc);
+    editor.isAttr = isAttr;
+    if (isAttr) {
+        editor.att = host::IAcadAttributeReference(entity.object());
+    } else {
+        editor.ttx = entity;
+    }
+    editor.eehandle = entity.Handle();
+    const std::u16string styleName = entity.StyleName();
+    editor.styles = hostDoc.TextStyles();
+    editor.cstyle = editor.styles.Item(styleName);
+    editor.cfont = editor.cstyle.FontFile();
+    frmFonts->SetFntType(editor.cfont);
+    oldFntType = frmFonts->cStType;
+    editor.cStType = frmFonts->cStType;
+    frmFonts->cStBack = editor.cstyle.TextGenerationFlag() == 2;
+    editor.cStBack = frmFonts->cStBack;
+    // The font's file name by the rule the lookup keys it by, so the caption names what was looked up.
+    editor.form().SetCaption(u"Zovrin Line editor, Style: " + styleName + u"; Font:" + std::u16string(FontFileName(editor.cfont)));
+}
+
+void Module::RecordChangedFontType() {
+    if (frmFonts->cStType != oldFntType) frmFonts->changefnt(frmFonts->cStFont, frmFonts->cStType);
+}
+
+}  // namespace lumo::server
