@@ -4,7 +4,7 @@
 #include <exception>
 #include <utility>
 
-#include "codec/utf8.h"
+#include "host/caught_error.h"
 #include "forms/event_dispatch.h"
 #include "server/module.h"
 #include "storage/file_store.h"
@@ -36,8 +36,8 @@ bool Module::ConnectHost() {
 }
 
 // Nothing escapes the boundary but a test backend's pass-through error (a scripted user at
-// fault), which the window framework lets through for the same reason. A host call that failed
-// keeps its HRESULT; anything else is E_UNEXPECTED.
+// fault), which the window framework lets through for the same reason. What else escapes is
+// told as the DLL's COM methods tell it (a host call that failed keeps its HRESULT).
 CommandResult Module::RunCommand(const std::function<void()>& body) {
     try {
         if (!ConnectHost()) return {};
@@ -45,12 +45,9 @@ CommandResult Module::RunCommand(const std::function<void()>& body) {
         return {};
     } catch (const forms::PassThroughError&) {
         throw;
-    } catch (const host::AutomationError& e) {
-        return {e.code() < 0 ? e.code() : host::hr::kFail, e.message()};
-    } catch (const std::exception& e) {
-        return {host::hr::kUnexpected, Utf8ToUtf16(e.what()).value_or(u"Unexpected error")};
     } catch (...) {
-        return {host::hr::kUnexpected, u"Unexpected error"};
+        host::CaughtError error = host::DescribeCaughtException();
+        return {error.code, std::move(error.message)};
     }
 }
 

@@ -13,21 +13,13 @@
 #include <string>
 #include <type_traits>
 
+#include "host/caught_error.h"
+
 namespace lumo::win32 {
 
-// What an exception means at the boundary.
-struct CaughtError {
-    HRESULT code = E_UNEXPECTED;
-    std::u16string message;  // empty when even the text could not be made
-};
-
-// The exception being handled, as an HRESULT and its text:
-//   AutomationError        its code (E_FAIL when that is no failure code) and its message;
-//   std::bad_alloc         E_OUTOFMEMORY, "Out of memory";
-//   other std::exception   E_UNEXPECTED, its what();
-//   anything else          E_UNEXPECTED, "Unexpected error".
-// Call only inside a catch block.
-[[nodiscard]] CaughtError DescribeCaughtException() noexcept;
+// The translation of what a body throws is the one the command boundary uses too.
+using host::CaughtError;
+using host::DescribeCaughtException;
 
 // Runs `body` (which returns an HRESULT) and returns its result, or the code of what it threw.
 template <typename Body>
@@ -35,7 +27,7 @@ template <typename Body>
     try {
         return body();
     } catch (...) {
-        return DescribeCaughtException().code;
+        return static_cast<HRESULT>(DescribeCaughtException().code);
     }
 }
 

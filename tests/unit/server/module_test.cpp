@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <new>
 
 #include "headless/scripted_message_boxes.h"
+#include "host/caught_error.h"
 #include "server/entity_interfaces.h"
 #include "server/module.h"
 
@@ -105,6 +107,18 @@ TEST_F(ModuleTest, AFailedHostCallBecomesTheCommandsResult) {
     EXPECT_EQ(r.code, host::hr::kFail);
     EXPECT_EQ(r.description, u"No document is open");
     EXPECT_EQ(module.frmFonts, nullptr);
+}
+
+// The command boundary tells other failures as the DLL's COM methods do: out of memory stays
+// out of memory rather than becoming an unexpected error named after the exception's type.
+TEST_F(ModuleTest, OutOfMemoryIsToldAsSuch) {
+    struct ExhaustedLocator : HostLocator {
+        DispatchPtr FindRunningHost() override { throw std::bad_alloc(); }
+    } exhausted;
+    Module m{ModuleServices{.hostLocator = &exhausted, .messageBoxes = &boxes, .dataFolder = {}}};
+    const CommandResult r = m.Mtext();
+    EXPECT_EQ(r.code, host::kOutOfMemory);
+    EXPECT_EQ(r.description, u"Out of memory");
 }
 
 TEST_F(ModuleTest, AnObjectThatIsNoEntityFailsNewtextAndEditBeforeAnyWrite) {

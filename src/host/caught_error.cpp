@@ -1,29 +1,28 @@
-#include "win32/com_boundary.h"
+#include "host/caught_error.h"
 
 #include <exception>
 #include <new>
 
 #include "codec/utf8.h"
-#include "host/automation_error.h"
 
-namespace lumo::win32 {
+namespace lumo::host {
 
 CaughtError DescribeCaughtException() noexcept {
     CaughtError out;
     try {
         try {
             throw;
-        } catch (const host::AutomationError& e) {
-            out.code = e.code() < 0 ? static_cast<HRESULT>(e.code()) : E_FAIL;
+        } catch (const AutomationError& e) {
+            out.code = e.code() < 0 ? e.code() : hr::kFail;
             out.message = e.message();
         } catch (const std::bad_alloc&) {
-            out.code = E_OUTOFMEMORY;
+            out.code = kOutOfMemory;
             out.message = u"Out of memory";
         } catch (const std::exception& e) {
-            out.code = E_UNEXPECTED;
+            out.code = hr::kUnexpected;
             out.message = Utf8ToUtf16(e.what()).value_or(u"Unexpected error");
         } catch (...) {
-            out.code = E_UNEXPECTED;
+            out.code = hr::kUnexpected;
             out.message = u"Unexpected error";
         }
     } catch (...) {
@@ -33,4 +32,4 @@ CaughtError DescribeCaughtException() noexcept {
     return out;
 }
 
-}  // namespace lumo::win32
+}  // namespace lumo::host
