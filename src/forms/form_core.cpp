@@ -66,9 +66,10 @@ ModalResult FormCore::ShowModal() {
             form.LeaveModal();
         }
     } end{*this};
-    EnterModal();
-
+    // The window's own activation while it shows is part of the showing steps: it runs no
+    // OnActivate of its own.
     showingSteps_ = true;
+    EnterModal();
     RunComponents(&FormComponent::BeforeShow);
     Fire(OnShow);
     if (!Closing()) FocusOnActivation();
