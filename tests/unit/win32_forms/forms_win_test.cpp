@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "../forms/recording_component.h"
 #include "forms/forms.h"
 #include "win32/forms/forms_win.h"
 #include "win32/forms/window_picture_win.h"
@@ -689,29 +690,16 @@ TEST_F(Win32FormTest, AltF4StillClosesTheForm) {
 
 // ---- Form components ----
 
-// A component that records where the form's life calls it, as the window placement will.
-class RecordingComponent final : public forms::FormComponent {
-public:
-    explicit RecordingComponent(std::vector<std::string>& log) : log_(log) {}
-    void BeforeShow(forms::Form&) override { log_.push_back("restore"); }
-    void Closed(forms::Form&) override { log_.push_back("save (closed)"); }
-    void BeforeDestroy(forms::Form&) override { log_.push_back("save (destroyed)"); }
-
-private:
-    std::vector<std::string>& log_;
-};
-
 TEST_F(Win32FormTest, ComponentsRestoreBeforeOnShowAndSaveOnCloseAndDestroy) {
     std::vector<std::string> log;
-    form->AddComponent(std::make_unique<RecordingComponent>(log));
+    form->AddComponent(std::make_unique<forms_test::RecordingComponent>(log));
     form->OnShow = [&] { log.push_back("show"); };
     form->OnActivate = [&] { log.push_back("activate"); };
     form->OnClose = [&] { log.push_back("close"); };
     form->OnDestroy = [&] { log.push_back("destroy"); };
     EXPECT_EQ(RunModal([&] { PostKey(NativeHandle(*edit), VK_ESCAPE); }), ModalResult::Cancel);
     form.reset();
-    const std::vector<std::string> expected{"restore", "show", "activate", "close", "save (closed)", "save (destroyed)", "destroy"};
-    EXPECT_EQ(log, expected);
+    EXPECT_EQ(log, forms_test::kComponentLifeLog);
 }
 
 }  // namespace
