@@ -5,6 +5,7 @@
 #include <string>
 
 #include "codec/utf8.h"
+#include "forms/component_factory.h"
 #include "headless/controls.h"
 
 namespace lumo::headless {
@@ -147,26 +148,11 @@ bool HeadlessForm::NextEvent() {
 
 // ---- Components ----
 
+// The classes this backend makes, by ComponentKind.
 std::unique_ptr<forms::Component> HeadlessForm::Make(forms::ComponentKind kind, const forms::ControlSpec& spec) {
-    using Kind = forms::ComponentKind;
-    switch (kind) {
-        case Kind::Edit: return std::make_unique<HeadlessEdit>(*this, spec);
-        case Kind::Memo: return std::make_unique<HeadlessMemo>(*this, spec);
-        case Kind::ComboBox: return std::make_unique<HeadlessComboBox>(*this, spec);
-        case Kind::ValueGrid: return std::make_unique<HeadlessValueGrid>(*this, spec);
-        case Kind::Button: return std::make_unique<HeadlessButton>(*this, spec);
-        case Kind::CheckBox: return std::make_unique<HeadlessCheckBox>(*this, spec);
-        case Kind::ToolBar: return std::make_unique<HeadlessToolBar>(*this, spec);
-        case Kind::ToolButton: return std::make_unique<HeadlessToolButton>(*this, spec);
-        case Kind::SpinButton: return std::make_unique<HeadlessSpinButton>(*this, spec);
-        case Kind::Label: return std::make_unique<HeadlessLabel>(*this, spec);
-        case Kind::Panel: return std::make_unique<HeadlessPanel>(*this, spec);
-        case Kind::StatusBar: return std::make_unique<HeadlessStatusBar>(*this, spec);
-        case Kind::Timer: return std::make_unique<HeadlessTimer>(*this, spec.name);
-        case Kind::OpenDialog: return std::make_unique<HeadlessFileDialog>(*this, spec.name, forms::FileDialogKind::Open);
-        case Kind::SaveDialog: return std::make_unique<HeadlessFileDialog>(*this, spec.name, forms::FileDialogKind::Save);
-    }
-    throw std::invalid_argument("no such kind of component");
+    using Classes = forms::ComponentClasses<HeadlessEdit, HeadlessMemo, HeadlessComboBox, HeadlessValueGrid, HeadlessButton, HeadlessCheckBox, HeadlessToolBar,
+                                        HeadlessToolButton, HeadlessSpinButton, HeadlessLabel, HeadlessPanel, HeadlessStatusBar, HeadlessTimer, HeadlessFileDialog>;
+    return forms::MakeComponent<Classes>(kind, *this, spec);
 }
 
 // ---- Focus ----

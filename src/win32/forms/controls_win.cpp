@@ -425,7 +425,8 @@ void WinStatusBar::FormResized() { ::SendMessageW(hwnd(), WM_SIZE, 0, 0); }
 
 // ---- Timer ----
 
-WinTimer::WinTimer(WinForm& form, std::u16string_view name, UINT_PTR id) : forms::Timer(std::u16string(name)), form_(form), id_(id) {}
+WinTimer::WinTimer(WinForm& form, std::u16string_view name)
+    : forms::Timer(std::u16string(name)), form_(form), id_(form.AddTimerId(*this)) {}
 
 WinTimer::~WinTimer() { ::KillTimer(form_.hwnd(), id_); }
 

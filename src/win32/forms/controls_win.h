@@ -404,7 +404,7 @@ private:
 // A timer on the form's window (SetTimer / WM_TIMER).
 class WinTimer final : public forms::Timer {
 public:
-    WinTimer(WinForm& form, std::u16string_view name, UINT_PTR id);
+    WinTimer(WinForm& form, std::u16string_view name);
     ~WinTimer() override;
     int Interval() const override { return interval_; }
     void SetInterval(int milliseconds) override;

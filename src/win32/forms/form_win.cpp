@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "codec/utf8.h"
+#include "forms/component_factory.h"
 #include "win32/forms/controls_win.h"
 #include "win32/forms/forms_win.h"
 #include "win32/forms/value_grid_win.h"
@@ -241,31 +242,17 @@ WinWidget* WinForm::WidgetFrom(HWND window) const {
     return nullptr;
 }
 
+// The classes this backend makes, by ComponentKind.
 std::unique_ptr<forms::Component> WinForm::Make(forms::ComponentKind kind, const forms::ControlSpec& spec) {
-    using Kind = forms::ComponentKind;
-    switch (kind) {
-        case Kind::Edit: return std::make_unique<WinEdit>(*this, spec);
-        case Kind::Memo: return std::make_unique<WinMemo>(*this, spec);
-        case Kind::ComboBox: return std::make_unique<WinComboBox>(*this, spec);
-        case Kind::ValueGrid: return std::make_unique<WinValueGrid>(*this, spec);
-        case Kind::Button: return std::make_unique<WinButton>(*this, spec);
-        case Kind::CheckBox: return std::make_unique<WinCheckBox>(*this, spec);
-        case Kind::ToolBar: return std::make_unique<WinToolBar>(*this, spec);
-        case Kind::ToolButton: return std::make_unique<WinToolButton>(*this, spec);
-        case Kind::SpinButton: return std::make_unique<WinSpinButton>(*this, spec);
-        case Kind::Label: return std::make_unique<WinLabel>(*this, spec);
-        case Kind::Panel: return std::make_unique<WinPanel>(*this, spec);
-        case Kind::StatusBar: return std::make_unique<WinStatusBar>(*this, spec);
-        case Kind::Timer: {
-            const UINT_PTR id = nextTimerId_++;
-            auto timer = std::make_unique<WinTimer>(*this, spec.name, id);
-            timers_[id] = timer.get();
-            return timer;
-        }
-        case Kind::OpenDialog: return std::make_unique<WinFileDialog>(*this, spec.name, forms::FileDialogKind::Open);
-        case Kind::SaveDialog: return std::make_unique<WinFileDialog>(*this, spec.name, forms::FileDialogKind::Save);
-    }
-    throw std::invalid_argument("no such kind of component");
+    using Classes = forms::ComponentClasses<WinEdit, WinMemo, WinComboBox, WinValueGrid, WinButton, WinCheckBox, WinToolBar,
+                                        WinToolButton, WinSpinButton, WinLabel, WinPanel, WinStatusBar, WinTimer, WinFileDialog>;
+    return forms::MakeComponent<Classes>(kind, *this, spec);
+}
+
+UINT_PTR WinForm::AddTimerId(WinTimer& timer) {
+    const UINT_PTR id = nextTimerId_++;
+    timers_[id] = &timer;
+    return id;
 }
 
 forms::Size WinForm::ClientAreaOf(const forms::Control* container) const {

@@ -139,6 +139,8 @@ public:
     // The control a window belongs to (the window or one of its ancestors); null for none.
     WinWidget* WidgetFrom(HWND window) const;
     bool Showing() const { return ::IsWindowVisible(hwnd()) != FALSE; }
+    // A timer's identifier on the form's window; WM_TIMER with it goes to the timer.
+    UINT_PTR AddTimerId(WinTimer& timer);
 
     std::u16string Caption() const override;
     void SetCaption(std::u16string_view caption) override;
