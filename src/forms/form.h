@@ -7,21 +7,26 @@
 //
 // Event order, as on the platform's forms:
 //   * Loaded: OnCreate.
-//   * ShowModal: OnShow (the window is visible), the focus goes to the active control (or the
-//     first control that takes the focus; its OnEnter), then OnActivate. OnActivate runs again
-//     whenever the window becomes active again.
+//   * ShowModal: the components' BeforeShow, OnShow (the window is visible), the focus goes to
+//     the active control (or the first control that takes the focus; its OnEnter), then
+//     OnActivate. OnActivate runs again whenever the window becomes active again. Each showing
+//     gives the focus afresh.
 //   * A key with key preview on: the dialog keys first (Tab moves the focus, Enter clicks the
-//     focused or default button, Esc the cancel button, unless the focused control takes the
-//     key itself, as a memo takes Enter); a key used that way is seen by no key-down handler.
+//     focused or default button, Esc the cancel button, unless Ctrl or Alt is held or the
+//     focused control takes the key itself, as a memo takes Enter; see dialog_keys.h); a key
+//     used that way is seen by no key-down handler. The system keys (those pressed with Alt,
+//     and Alt itself) reach the handlers as any other key does.
 //     Otherwise: form OnKeyDown, control OnKeyDown, the control's own handling of the key
 //     (Delete, caret keys), its character (typed into the control, whose OnChange runs), form
 //     OnKeyUp, control OnKeyUp. Without key preview the form's handlers are left out (they run
 //     alone when no control has the focus).
 //   * A modal run ends once the modal result is not None after an event: OnClose runs, then
-//     the window is hidden and ShowModal returns. An error escaping OnClose resets the modal
-//     result to None and the window stays open.
-//   * Destruction: OnDestroy, then the controls go. An editor whose OnDestroy handler uses its
-//     own members makes sure the form is destroyed before them.
+//     the components' Closed, then the window is hidden and ShowModal returns. An error
+//     escaping OnClose resets the modal result to None and the window stays open.
+//   * Destruction: the components' BeforeDestroy, OnDestroy, then the controls go. An editor
+//     whose OnDestroy handler uses its own members makes sure the form is destroyed before them.
+//
+// The rules above live once, in the form core (form_core.h), which both backends build on.
 //
 // An error that escapes any event handler is shown in a message box (see event_dispatch.h) and
 // goes no further: the window stays open.
@@ -34,6 +39,7 @@
 
 #include "forms/component.h"
 #include "forms/control.h"
+#include "forms/form_component.h"
 #include "forms/geometry.h"
 #include "forms/keys.h"
 #include "forms/modal_result.h"
@@ -179,6 +185,11 @@ public:
     virtual FileDialog& AddOpenDialog(std::u16string_view name) = 0;
     virtual FileDialog& AddSaveDialog(std::u16string_view name) = 0;
 
+    // Attaches a component to the form's life (see form_component.h); the form owns it.
+    virtual void AddComponent(std::unique_ptr<FormComponent> component) = 0;
+
+    // The form's own handlers (the editor's); attached components run at their own points
+    // beside them.
     std::function<void()> OnCreate;
     std::function<void()> OnShow;
     std::function<void()> OnActivate;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "codec/utf8.h"
+#include "forms/dialog_keys.h"
 
 namespace lumo::headless {
 
@@ -14,12 +15,12 @@ constexpr std::u16string_view kLineBreak = u"\r\n";
 // ---- Mouse clicks: a click into a text control puts the caret at the end of its text ----
 
 void HeadlessEdit::UserClick() {
-    form_.FocusWidget(*this, FocusCause::Mouse);
+    form_.FocusByMouse(*this);
     buffer_.SetSelection(buffer_.Length(), buffer_.Length());
 }
 
 void HeadlessMemo::UserClick() {
-    form_.FocusWidget(*this, FocusCause::Mouse);
+    form_.FocusByMouse(*this);
     buffer_.SetSelection(buffer_.Length(), buffer_.Length());
 }
 
@@ -82,12 +83,7 @@ void HeadlessMemo::EndUpdate() {
     --updateDepth_;
 }
 
-bool HeadlessMemo::WantsKey(forms::KeyCode key, forms::ShiftState) const {
-    if (IsArrowKey(key)) return true;
-    if (key == forms::vk::Return || key == forms::vk::Escape) return wantReturns_;
-    if (key == forms::vk::Tab) return wantTabs_;
-    return false;
-}
+bool HeadlessMemo::WantsKey(forms::KeyCode key, forms::ShiftState) const { return forms::MemoWantsKey(key, wantReturns_, wantTabs_); }
 
 // ---- Combo box ----
 
@@ -269,7 +265,7 @@ void HeadlessButton::Click() {
 }
 
 void HeadlessButton::UserClick() {
-    form_.FocusWidget(*this, FocusCause::Mouse);
+    form_.FocusByMouse(*this);
     if (!form_.Closing()) Click();
 }
 
@@ -284,7 +280,7 @@ void HeadlessCheckBox::SetChecked(bool checked) {
 }
 
 void HeadlessCheckBox::UserClick() {
-    form_.FocusWidget(*this, FocusCause::Mouse);
+    form_.FocusByMouse(*this);
     if (!form_.Closing()) SetChecked(!checked_);
 }
 
@@ -305,7 +301,7 @@ void HeadlessToolButton::SetDown(bool down) {
 void HeadlessToolButton::ReleaseOthersInGroup() {
     std::vector<HeadlessToolButton*> run;
     bool seenSelf = false;
-    for (Widget* w : form_.widgets()) {
+    for (forms::Widget* w : form_.widgets()) {
         if (w->control().Parent() != Parent()) continue;
         auto* button = dynamic_cast<HeadlessToolButton*>(w);
         if (button != nullptr && button->InGroup()) {

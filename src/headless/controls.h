@@ -26,10 +26,6 @@
 
 namespace lumo::headless {
 
-inline bool IsArrowKey(forms::KeyCode key) {
-    return key == forms::vk::Left || key == forms::vk::Right || key == forms::vk::Up || key == forms::vk::Down;
-}
-
 // What every headless control keeps: place, visibility, enabling, hint, direction, font.
 template <class Interface>
 class ControlBase : public Interface, public Widget {
@@ -38,11 +34,16 @@ public:
 
     forms::Control& control() override { return *this; }
     const forms::Control& control() const override { return *this; }
-    void PlaceQuietly(const forms::Bounds& bounds) override { bounds_ = bounds; }
+    // A container whose size changes lays out its own aligned children, as a window does.
+    void Place(const forms::Bounds& bounds) override {
+        const bool resized = bounds.width != bounds_.width || bounds.height != bounds_.height;
+        bounds_ = bounds;
+        if (resized) form_.Realign(this);
+    }
 
     forms::Bounds GetBounds() const override { return bounds_; }
     void SetBounds(const forms::Bounds& bounds) override {
-        bounds_ = bounds;
+        Place(bounds);
         form_.ControlMoved(*this);
     }
     bool Visible() const override { return visible_; }
@@ -64,8 +65,8 @@ public:
     forms::Font GetFont() const override { return font_; }
     void SetFont(const forms::Font& font) override { font_ = font; }
     bool Focused() const override { return form_.FocusedWidget() == this; }
-    bool CanFocus() const override { return form_.CanFocusWidget(*this); }
-    void SetFocus() override { form_.FocusWidget(*this, FocusCause::Keyboard); }
+    bool CanFocus() const override { return forms::FormCore::CanFocus(*this); }
+    void SetFocus() override { form_.FocusByKeyboard(*this); }
 
 protected:
     HeadlessForm& form_;
@@ -137,8 +138,7 @@ public:
     }
 
     // ---- Widget ----
-    bool Focusable() const override { return true; }
-    bool WantsKey(forms::KeyCode key, forms::ShiftState) const override { return IsArrowKey(key); }
+    bool TakesFocus() const override { return true; }
 
     void KeyDownDefault(forms::KeyCode key, forms::ShiftState shift) override {
         namespace vk = forms::vk;
@@ -213,8 +213,8 @@ public:
     HeadlessEdit(HeadlessForm& form, const forms::ControlSpec& spec) : TextControl(form, spec, false) {}
     bool AutoSelect() const override { return autoSelect_; }
     void SetAutoSelect(bool autoSelect) override { autoSelect_ = autoSelect; }
-    void FocusEntered(FocusCause cause) override {
-        if (autoSelect_ && cause == FocusCause::Keyboard) buffer_.SelectAll();
+    void FocusedByKeyboard() override {
+        if (autoSelect_) buffer_.SelectAll();
     }
     void UserClick() override;
 
@@ -272,10 +272,8 @@ public:
     void AddItem(std::u16string_view item) override { items_.emplace_back(item); }
     int ItemIndex() const override { return itemIndex_; }
     void SetItemIndex(int index) override;
-    void FocusEntered(FocusCause cause) override {
-        if (cause == FocusCause::Keyboard) buffer_.SelectAll();
-    }
-    void UserClick() override { form_.FocusWidget(*this, FocusCause::Mouse); }
+    void FocusedByKeyboard() override { buffer_.SelectAll(); }
+    void UserClick() override { form_.FocusByMouse(*this); }
 
 protected:
     void TextChanged() override;
@@ -305,10 +303,10 @@ public:
     int Col() const override { return col_; }
     void SetCol(int col) override;
 
-    bool Focusable() const override { return true; }
-    bool WantsKey(forms::KeyCode key, forms::ShiftState) const override { return IsArrowKey(key); }
-    void FocusEntered(FocusCause) override { editor_.SelectAll(); }
-    void UserClick() override { form_.FocusWidget(*this, FocusCause::Mouse); }
+    bool TakesFocus() const override { return true; }
+    void FocusedByKeyboard() override { editor_.SelectAll(); }
+    void FocusedByMouse() override { editor_.SelectAll(); }
+    void UserClick() override { form_.FocusByMouse(*this); }
     void KeyDownDefault(forms::KeyCode key, forms::ShiftState shift) override;
     void CharInput(char16_t ch) override;
 
@@ -342,7 +340,7 @@ public:
     void SetModalResult(forms::ModalResult result) override { result_ = result; }
     void Click() override;
 
-    bool Focusable() const override { return true; }
+    bool TakesFocus() const override { return true; }
     void UserClick() override;
     void KeyUpDefault(forms::KeyCode key, forms::ShiftState shift) override;
 
@@ -361,7 +359,7 @@ public:
     bool Checked() const override { return checked_; }
     void SetChecked(bool checked) override;
 
-    bool Focusable() const override { return true; }
+    bool TakesFocus() const override { return true; }
     void UserClick() override;
     void KeyUpDefault(forms::KeyCode key, forms::ShiftState shift) override;
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "forms/dialog_keys.h"
 #include "win32/own_module.h"
 
 namespace lumo::win32 {
@@ -25,6 +26,7 @@ std::u16string WindowText(HWND window) {
 WinEdit::WinEdit(WinForm& form, const forms::ControlSpec& spec) : WinEditBase(form, spec) {
     rtl_ = form.RightToLeft();
     CreateChild(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL | (rtl_ ? ES_RIGHT : ES_LEFT), WS_EX_CLIENTEDGE | ReadingStyle(), spec);
+    HookEditWindow();
     SeeText();
 }
 
@@ -63,8 +65,10 @@ void WinEdit::SetRightToLeftImpl(bool rightToLeft) {
     ::SendMessageW(made, WM_SETFONT, ::SendMessageW(old, WM_GETFONT, 0, 0), FALSE);
     ::SendMessageW(made, EM_SETSEL, static_cast<WPARAM>(start), end);
     form_.Unregister(old);
+    UnhookEditWindow();
     hwnd_.reset(made);
     form_.Register(*this);
+    HookEditWindow();
     if (focused) ::SetFocus(made);
 }
 
@@ -122,67 +126,41 @@ WinLabel::WinLabel(WinForm& form, const forms::ControlSpec& spec) : WinControl(f
     CreateChild(L"STATIC", (rtl_ ? SS_RIGHT : SS_LEFT) | SS_NOPREFIX, ReadingStyle(), spec);
 }
 
-// ---- Panel: a window of our own class that hands its controls' notifications to the form ----
+// ---- Panel ----
 
-namespace {
+WinPanel::WinPanel(WinForm& form, const forms::ControlSpec& spec) : WinControl(form, spec) {
+    rtl_ = form.RightToLeft();
+    CreateChild(ClassName(), WS_CLIPCHILDREN, WS_EX_CONTROLPARENT | ReadingStyle(), spec, {}, CreateParam());
+}
 
-constexpr wchar_t kPanelClass[] = L"LumoPanel";
-
-LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT WinPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND:
         case WM_NOTIFY:
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORSTATIC:
-        case WM_CTLCOLORBTN:
-            return ::SendMessageW(::GetAncestor(window, GA_ROOT), message, wParam, lParam);
-        case WM_SIZE:
-            ::SendMessageW(::GetAncestor(window, GA_ROOT), WM_APP, 0, reinterpret_cast<LPARAM>(window));
-            return 0;
-        case WM_PAINT: {
-            PAINTSTRUCT paint{};
-            HDC dc = ::BeginPaint(window, &paint);
-            RECT r{};
-            ::GetClientRect(window, &r);
-            const int length = ::GetWindowTextLengthW(window);
-            if (length > 0) {
-                std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-                ::GetWindowTextW(window, text.data(), length + 1);
-                SelectedObject font(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(window, WM_GETFONT, 0, 0)));
-                ::SetBkMode(dc, TRANSPARENT);
-                ::DrawTextW(dc, text.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-            }
-            ::EndPaint(window, &paint);
-            return 0;
-        }
-        case WM_SETFONT: ::SetPropW(window, L"LumoFont", reinterpret_cast<HANDLE>(wParam)); return 0;
-        case WM_GETFONT: return reinterpret_cast<LRESULT>(::GetPropW(window, L"LumoFont"));
-        case WM_DESTROY: ::RemovePropW(window, L"LumoFont"); break;
+        case WM_CTLCOLORBTN: return ::SendMessageW(form_.hwnd(), message, wParam, lParam);
+        case WM_SIZE: form_.Realign(this); return 0;
+        case WM_PAINT: Paint(); return 0;
+        case WM_SETFONT: shownFont_ = reinterpret_cast<HFONT>(wParam); return 0;
+        case WM_GETFONT: return reinterpret_cast<LRESULT>(shownFont_);
         default: break;
     }
-    return ::DefWindowProcW(window, message, wParam, lParam);
+    return ::DefWindowProcW(hwnd(), message, wParam, lParam);
 }
 
-void RegisterPanelClass() {
-    WNDCLASSEXW existing{};
-    existing.cbSize = sizeof existing;
-    if (::GetClassInfoExW(OwnModule(), kPanelClass, &existing) != FALSE) return;
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = PanelProc;
-    wc.hInstance = OwnModule();
-    wc.hCursor = SystemCursor(kArrowCursor);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kPanelClass;
-    if (::RegisterClassExW(&wc) == 0) throw std::runtime_error("cannot register the panel window class");
-}
-
-}  // namespace
-
-WinPanel::WinPanel(WinForm& form, const forms::ControlSpec& spec) : WinControl(form, spec) {
-    RegisterPanelClass();
-    rtl_ = form.RightToLeft();
-    CreateChild(kPanelClass, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT | ReadingStyle(), spec);
+void WinPanel::Paint() {
+    PAINTSTRUCT paint{};
+    HDC dc = ::BeginPaint(hwnd(), &paint);
+    RECT r{};
+    ::GetClientRect(hwnd(), &r);
+    const std::wstring text = ToWide(Caption());
+    if (!text.empty()) {
+        SelectedObject font(dc, shownFont_);
+        ::SetBkMode(dc, TRANSPARENT);
+        ::DrawTextW(dc, text.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    ::EndPaint(hwnd(), &paint);
 }
 
 void WinPanel::SetCaption(std::u16string_view caption) {
@@ -225,22 +203,6 @@ HIMAGELIST MakePictures() {
     return list;
 }
 
-// The native tool bar keeps the notifications of the controls placed on it (an up-down
-// control's UDN_DELTAPOS, an edit's EN_CHANGE) to itself; they go on to the form, whose
-// controls they are, as a panel's do.
-LRESULT CALLBACK ToolBarChildren(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/, DWORD_PTR formData) {
-    const auto& form = *reinterpret_cast<const WinForm*>(formData);
-    HWND from = nullptr;
-    if (message == WM_COMMAND && lParam != 0) from = reinterpret_cast<HWND>(lParam);
-    if (message == WM_NOTIFY && lParam != 0) from = reinterpret_cast<const NMHDR*>(lParam)->hwndFrom;
-    // Only a control of the form's own: a window the tool bar made for itself resolves to the bar.
-    if (from != nullptr && from != window && ::GetParent(from) == window && form.WidgetFrom(from) != form.WidgetFrom(window)) {
-        return ::SendMessageW(form.hwnd(), message, wParam, lParam);
-    }
-    if (message == WM_NCDESTROY) ::RemoveWindowSubclass(window, &ToolBarChildren, 0);
-    return ::DefSubclassProc(window, message, wParam, lParam);
-}
-
 }  // namespace
 
 WinToolBar::WinToolBar(WinForm& form, const forms::ControlSpec& spec) : WinControl(form, spec) {
@@ -250,7 +212,21 @@ WinToolBar::WinToolBar(WinForm& form, const forms::ControlSpec& spec) : WinContr
     ::SendMessageW(hwnd(), TB_SETBITMAPSIZE, 0, MAKELPARAM(kPictureSize, kPictureSize));
     images_.reset(MakePictures());
     ::SendMessageW(hwnd(), TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images_.get()));
-    ::SetWindowSubclass(hwnd(), &ToolBarChildren, 0, reinterpret_cast<DWORD_PTR>(&form));
+    children_.Attach(hwnd(), form.boxes(), [this](UINT message, WPARAM wParam, LPARAM lParam) { return BarMessage(message, wParam, lParam); });
+}
+
+// The native tool bar keeps the notifications of the controls placed on it (an up-down
+// control's UDN_DELTAPOS, an edit's EN_CHANGE) to itself; they go on to the form, whose
+// controls they are, as a panel's do.
+LRESULT WinToolBar::BarMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND from = nullptr;
+    if (message == WM_COMMAND && lParam != 0) from = reinterpret_cast<HWND>(lParam);
+    if (message == WM_NOTIFY && lParam != 0) from = reinterpret_cast<const NMHDR*>(lParam)->hwndFrom;
+    // Only a control of the form's own: a window the tool bar made for itself resolves to the bar.
+    if (from != nullptr && from != hwnd() && ::GetParent(from) == hwnd() && form_.WidgetFrom(from) != this) {
+        return ::SendMessageW(form_.hwnd(), message, wParam, lParam);
+    }
+    return children_.CallNext(message, wParam, lParam);
 }
 
 int WinToolBar::Append(WinToolButton& button) {
@@ -445,11 +421,12 @@ void WinStatusBar::SetPanelText(int index, std::u16string_view text) {
     ::SendMessageW(hwnd(), SB_SETTEXTW, part, reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
-void WinStatusBar::ParentResized() { ::SendMessageW(hwnd(), WM_SIZE, 0, 0); }
+void WinStatusBar::FormResized() { ::SendMessageW(hwnd(), WM_SIZE, 0, 0); }
 
 // ---- Timer ----
 
-WinTimer::WinTimer(WinForm& form, std::u16string_view name, UINT_PTR id) : forms::Timer(std::u16string(name)), form_(form), id_(id) {}
+WinTimer::WinTimer(WinForm& form, std::u16string_view name)
+    : forms::Timer(std::u16string(name)), form_(form), id_(form.AddTimerId(*this)) {}
 
 WinTimer::~WinTimer() { ::KillTimer(form_.hwnd(), id_); }
 
@@ -517,6 +494,7 @@ WinMemo::WinMemo(WinForm& form, const forms::ControlSpec& spec) : WinEditBase(fo
     rtl_ = form.RightToLeft();
     if (rtl_) alignment_ = forms::TextAlignment::Right;
     CreateChild(L"EDIT", WS_TABSTOP | StyleBits(), WS_EX_CLIENTEDGE | ReadingStyle(), spec);
+    HookEditWindow();
     SeeText();
 }
 
@@ -532,11 +510,7 @@ void WinMemo::Command(WORD code, WORD) {
     if (code == EN_CHANGE) CheckChanged();
 }
 
-bool WinMemo::WantsKey(UINT vk) const {
-    if (vk == VK_RETURN) return wantReturns_;
-    if (vk == VK_TAB) return wantTabs_;
-    return false;
-}
+bool WinMemo::WantsKey(forms::KeyCode key, forms::ShiftState) const { return forms::MemoWantsKey(key, wantReturns_, wantTabs_); }
 
 std::vector<int> WinMemo::LineStarts() const {
     const std::u16string text = Text();
@@ -662,6 +636,7 @@ WinComboBox::WinComboBox(WinForm& form, const forms::ControlSpec& spec) : WinEdi
         const auto ex = static_cast<DWORD>(::GetWindowLongW(edit, GWL_EXSTYLE));
         ::SetWindowLongW(edit, GWL_EXSTYLE, static_cast<LONG>(ex | WS_EX_RTLREADING | WS_EX_RIGHT));
     }
+    HookEditWindow();
     SeeText();
 }
 
@@ -703,10 +678,10 @@ void WinComboBox::Command(WORD code, WORD) {
     }
 }
 
-bool WinComboBox::WantsKey(UINT vk) const {
+bool WinComboBox::WantsKey(forms::KeyCode key, forms::ShiftState) const {
     // An open list takes Enter and Esc itself.
     const bool dropped = ::SendMessageW(hwnd(), CB_GETDROPPEDSTATE, 0, 0) != FALSE;
-    return dropped && (vk == VK_RETURN || vk == VK_ESCAPE);
+    return dropped && (key == forms::vk::Return || key == forms::vk::Escape);
 }
 
 void WinComboBox::SetItems(const std::vector<std::u16string>& items) {

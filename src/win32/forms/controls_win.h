@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,8 @@
 #include "forms/timer.h"
 #include "forms/tool_bar.h"
 #include "win32/forms/form_win.h"
+#include "win32/forms/subclass_win.h"
+#include "win32/forms/window_win.h"
 #include "win32/text.h"
 
 namespace lumo::win32 {
@@ -87,46 +90,11 @@ public:
         Send(EM_UNDO, 0, 0);
         CheckChanged();
     }
-    void CutToClipboard() override {
-        if (this->OnCut) {
-            this->form().Fire(this->OnCut);
-            return;
-        }
-        Send(WM_CUT, 0, 0);
-        CheckChanged();
-    }
-    void CopyToClipboard() override {
-        if (this->OnCopy) {
-            this->form().Fire(this->OnCopy);
-            return;
-        }
-        Send(WM_COPY, 0, 0);
-    }
-    void PasteFromClipboard() override {
-        if (this->OnPaste) {
-            this->form().Fire(this->OnPaste);
-            return;
-        }
-        Send(WM_PASTE, 0, 0);
-        CheckChanged();
-    }
-
-    // The clipboard keys go through the commands above, so OnCut / OnCopy / OnPaste can take
-    // them over.
-    bool OwnKey(UINT vk, forms::ShiftState shift) override {
-        const bool ctrlOnly = shift.ctrl && !shift.shift && !shift.alt;
-        const bool shiftOnly = shift.shift && !shift.ctrl && !shift.alt;
-        if ((ctrlOnly && vk == 'X') || (shiftOnly && vk == VK_DELETE)) {
-            CutToClipboard();
-        } else if ((ctrlOnly && vk == 'C') || (ctrlOnly && vk == VK_INSERT)) {
-            CopyToClipboard();
-        } else if ((ctrlOnly && vk == 'V') || (shiftOnly && vk == VK_INSERT)) {
-            PasteFromClipboard();
-        } else {
-            return false;
-        }
-        return true;
-    }
+    // The clipboard commands go to the window as the platform's messages, and every source of
+    // them (the keys, a context menu, a program) meets in EditMessage.
+    void CutToClipboard() override { Send(WM_CUT, 0, 0); }
+    void CopyToClipboard() override { Send(WM_COPY, 0, 0); }
+    void PasteFromClipboard() override { Send(WM_PASTE, 0, 0); }
 
     // Runs OnChange when the text is not the one it last saw.
     void CheckChanged() {
@@ -138,6 +106,13 @@ public:
 
 protected:
     virtual HWND EditWindow() const { return this->hwnd(); }
+    // Routes the messages of the edit window (made now, or again) through EditMessage.
+    void HookEditWindow() {
+        editHook_.Attach(EditWindow(), this->form().boxes(), [this](UINT message, WPARAM wParam, LPARAM lParam) {
+            return EditMessage(message, wParam, lParam);
+        });
+    }
+    void UnhookEditWindow() noexcept { editHook_.Detach(); }
     LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) const {
         return ::SendMessageW(EditWindow(), message, wParam, lParam);
     }
@@ -151,7 +126,55 @@ protected:
     void SeeText() { seen_ = Text(); }
 
 private:
+    // The clipboard messages, whoever sends them: OnCut, OnCopy or OnPaste takes the command
+    // over when set, otherwise the window does its own. The edit's own keys for them are the
+    // characters of Ctrl+X / Ctrl+C / Ctrl+V (which it turns into the messages) and Shift+Del,
+    // Ctrl+Ins, Shift+Ins (turned into the messages here), so that each acts once. Ctrl+A
+    // selects everything (its character is swallowed: no beep, no change).
+    LRESULT EditMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+        switch (message) {
+            case WM_CUT: return ClipboardCommand(this->OnCut, message, wParam, lParam);
+            case WM_COPY: return ClipboardCommand(this->OnCopy, message, wParam, lParam);
+            case WM_PASTE: return ClipboardCommand(this->OnPaste, message, wParam, lParam);
+            case WM_CHAR:
+                if (wParam == kCtrlA) {
+                    this->SelectAll();
+                    return 0;
+                }
+                break;
+            case WM_KEYDOWN:
+                if (const UINT command = ClipboardKey(static_cast<UINT>(wParam), KeyboardShiftState()); command != 0) {
+                    ::SendMessageW(editHook_.window(), command, 0, 0);
+                    return 0;
+                }
+                break;
+            default: break;
+        }
+        return editHook_.CallNext(message, wParam, lParam);
+    }
+
+    LRESULT ClipboardCommand(const std::function<void()>& takeOver, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (takeOver) {
+            this->form().Fire(takeOver);
+            return 0;
+        }
+        const LRESULT result = editHook_.CallNext(message, wParam, lParam);
+        CheckChanged();
+        return result;
+    }
+
+    static UINT ClipboardKey(UINT vk, forms::ShiftState shift) {
+        const bool ctrlOnly = shift.ctrl && !shift.shift && !shift.alt;
+        const bool shiftOnly = shift.shift && !shift.ctrl && !shift.alt;
+        if (vk == VK_DELETE && shiftOnly) return WM_CUT;
+        if (vk == VK_INSERT && ctrlOnly) return WM_COPY;
+        if (vk == VK_INSERT && shiftOnly) return WM_PASTE;
+        return 0;
+    }
+
+    static constexpr WPARAM kCtrlA = 0x01;
     std::u16string seen_;
+    WindowSubclass editHook_;
 };
 
 class WinEdit final : public WinEditBase<forms::Edit> {
@@ -171,7 +194,7 @@ class WinMemo final : public WinEditBase<forms::Memo> {
 public:
     WinMemo(WinForm& form, const forms::ControlSpec& spec);
     void Command(WORD code, WORD id) override;
-    bool WantsKey(UINT vk) const override;
+    bool WantsKey(forms::KeyCode key, forms::ShiftState shift) const override;
 
     int LineCount() const override;
     std::u16string Line(int index) const override;
@@ -209,7 +232,7 @@ class WinComboBox final : public WinEditBase<forms::ComboBox> {
 public:
     WinComboBox(WinForm& form, const forms::ControlSpec& spec);
     void Command(WORD code, WORD id) override;
-    bool WantsKey(UINT vk) const override;
+    bool WantsKey(forms::KeyCode key, forms::ShiftState shift) const override;
     forms::Bounds GetBounds() const override;
     void SetBounds(const forms::Bounds& bounds) override;
     void SetRightToLeftImpl(bool rightToLeft) override;
@@ -241,7 +264,6 @@ public:
     void SetModalResult(forms::ModalResult result) override { result_ = result; }
     void Click() override;
     void Command(WORD code, WORD id) override;
-    forms::Button* AsButton() override { return this; }
 
 private:
     bool default_ = false;
@@ -270,12 +292,21 @@ public:
     bool TakesFocus() const override { return false; }
 };
 
-class WinPanel final : public WinControl<forms::Panel> {
+// A window of our own class that hands its controls' notifications to the form and lays out
+// its aligned children when its size changes.
+class WinPanel final : public WinControl<forms::Panel>, public Window<WinPanel> {
 public:
+    static constexpr WindowClass kClass{L"LumoPanel", COLOR_BTNFACE};
+
     WinPanel(WinForm& form, const forms::ControlSpec& spec);
     std::u16string Caption() const override { return WindowText(hwnd()); }
     void SetCaption(std::u16string_view caption) override;
     bool TakesFocus() const override { return false; }
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    void Paint();
+    HFONT shownFont_ = nullptr;  // WM_SETFONT's, owned by whoever set it
 };
 
 class WinToolButton;
@@ -292,7 +323,9 @@ public:
     const std::vector<WinToolButton*>& buttons() const { return buttons_; }
 
 private:
+    LRESULT BarMessage(UINT message, WPARAM wParam, LPARAM lParam);
     UniqueHimagelist images_;
+    WindowSubclass children_;
     std::vector<WinToolButton*> buttons_;
 };
 
@@ -360,7 +393,7 @@ public:
     int PanelWidth(int index) const override;
     std::u16string PanelText(int index) const override;
     void SetPanelText(int index, std::u16string_view text) override;
-    void ParentResized() override;
+    void FormResized() override;
 
 private:
     void CheckIndex(int index) const;
@@ -371,7 +404,7 @@ private:
 // A timer on the form's window (SetTimer / WM_TIMER).
 class WinTimer final : public forms::Timer {
 public:
-    WinTimer(WinForm& form, std::u16string_view name, UINT_PTR id);
+    WinTimer(WinForm& form, std::u16string_view name);
     ~WinTimer() override;
     int Interval() const override { return interval_; }
     void SetInterval(int milliseconds) override;

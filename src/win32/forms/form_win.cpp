@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "codec/utf8.h"
+#include "forms/component_factory.h"
 #include "win32/forms/controls_win.h"
 #include "win32/forms/forms_win.h"
 #include "win32/forms/value_grid_win.h"
@@ -19,39 +20,6 @@
 namespace lumo::win32 {
 
 namespace {
-
-constexpr const wchar_t* kFormClass = kFormWindowClass;
-
-LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* form = reinterpret_cast<WinForm*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (form == nullptr || form->hwnd() != window) return ::DefWindowProcW(window, message, wParam, lParam);
-    try {
-        return form->HandleMessage(message, wParam, lParam);
-    } catch (...) {
-        // No error crosses the window procedure; the handlers report their own through Fire.
-        forms::ReportHandlerError(form->boxes(), std::current_exception());
-        return 0;
-    }
-}
-
-void RegisterFormClass() {
-    WNDCLASSEXW existing{};
-    existing.cbSize = sizeof existing;
-    if (::GetClassInfoExW(OwnModule(), kFormClass, &existing) != FALSE) return;
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = FormProc;
-    wc.hInstance = OwnModule();
-    wc.hCursor = SystemCursor(kArrowCursor);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kFormClass;
-    if (::RegisterClassExW(&wc) == 0) throw std::runtime_error("cannot register the form window class");
-}
 
 void InitControls() {
     INITCOMMONCONTROLSEX icc{};
@@ -72,13 +40,7 @@ HFONT MessageFont() {
     return ::CreateFontIndirectW(&font);
 }
 
-forms::ShiftState CurrentShift() {
-    forms::ShiftState s;
-    s.shift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
-    s.ctrl = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
-    s.alt = (::GetKeyState(VK_MENU) & 0x8000) != 0;
-    return s;
-}
+}  // namespace
 
 // Disables the thread's other enabled top-level windows for a modal run, and enables them again.
 class ThreadWindowsDisabled {
@@ -107,7 +69,13 @@ private:
     std::vector<HWND> disabled_;
 };
 
-}  // namespace
+forms::ShiftState KeyboardShiftState() noexcept {
+    forms::ShiftState s;
+    s.shift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    s.ctrl = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    s.alt = (::GetKeyState(VK_MENU) & 0x8000) != 0;
+    return s;
+}
 
 // ---- Fonts ----
 
@@ -133,13 +101,15 @@ HFONT CreateFormsFont(const forms::Font& font, HFONT fallback) {
 
 // ---- WinWidget ----
 
+forms::MessageBoxes& WinWidget::ErrorBoxes() const { return form_.boxes(); }
+
 void WinWidget::CreateChild(const wchar_t* windowClass, DWORD style, DWORD exStyle, const forms::ControlSpec& spec,
-                            std::u16string_view text) {
+                            std::u16string_view text, LPVOID param) {
     const HWND parent = form_.ParentWindow(spec.parent);
     const UINT id = form_.NextControlId();
     hwnd_.reset(::CreateWindowExW(exStyle, windowClass, ToWide(text).c_str(), style | WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
                                   spec.bounds.left, spec.bounds.top, spec.bounds.width, spec.bounds.height, parent,
-                                  reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), OwnModule(), nullptr));
+                                  reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), OwnModule(), param));
     if (!hwnd_) throw std::runtime_error("cannot create the control " + Utf16ToUtf8(self_.Name()));
     form_.Register(*this);
     ApplyFont();
@@ -163,16 +133,20 @@ forms::Bounds WinWidget::BoundsImpl() const {
     return ToBounds(r);
 }
 
+void WinWidget::Place(const forms::Bounds& b) {
+    ::SetWindowPos(hwnd(), nullptr, b.left, b.top, std::max(b.width, 0), std::max(b.height, 0), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void WinWidget::SetBoundsImpl(const forms::Bounds& b) {
-    ::SetWindowPos(hwnd(), nullptr, b.left, b.top, b.width, b.height, SWP_NOZORDER | SWP_NOACTIVATE);
-    if (self_.GetAlign() != forms::Align::None) form_.LayOut(::GetParent(hwnd()));
+    Place(b);
+    form_.ControlMoved(*this);
 }
 
 bool WinWidget::VisibleImpl() const { return (::GetWindowLongW(hwnd(), GWL_STYLE) & WS_VISIBLE) != 0; }
 
 void WinWidget::SetVisibleImpl(bool visible) {
     ::ShowWindow(hwnd(), visible ? SW_SHOWNA : SW_HIDE);
-    if (self_.GetAlign() != forms::Align::None) form_.LayOut(::GetParent(hwnd()));
+    form_.ControlMoved(*this);
 }
 
 bool WinWidget::EnabledImpl() const { return ::IsWindowEnabled(hwnd()) != FALSE; }
@@ -197,54 +171,36 @@ bool WinWidget::FocusedImpl() const {
     return focus != nullptr && (focus == hwnd() || ::IsChild(hwnd(), focus) != FALSE);
 }
 
-bool WinWidget::CanFocusImpl() const {
-    if (!TakesFocus() || !hwnd_) return false;
-    for (const forms::Control* c = &self_; c != nullptr; c = c->Parent()) {
-        if (!c->Visible() || !c->Enabled()) return false;
-    }
-    return true;
-}
+bool WinWidget::CanFocusImpl() const { return forms::FormCore::CanFocus(*this); }
 
-void WinWidget::SetFocusImpl() {
-    if (!CanFocusImpl() || !form_.Showing()) throw std::logic_error("Cannot focus a disabled or invisible window");
-    ::SetFocus(hwnd());
-    FocusedByKeyboard();
-    form_.NoteFocus();
-}
+void WinWidget::SetFocusImpl() { form_.FocusByKeyboard(*this); }
 
 // ---- WinForm ----
 
 WinForm::WinForm(forms::Backend& backend, const forms::FormOptions& options)
-    : backend_(backend),
-      name_(options.name),
-      keyPreview_(options.keyPreview),
+    : FormCore(backend, options),
       rightToLeft_(options.rightToLeft),
       sizeable_(options.sizeable),
-      borderIcons_(options.borderIcons),
-      startPosition_(options.startPosition) {
+      borderIcons_(options.borderIcons) {
     InitControls();
-    RegisterFormClass();
     font_.reset(MessageFont());
     RECT r{0, 0, options.clientSize.width, options.clientSize.height};
     ::AdjustWindowRectEx(&r, WindowStyle(), FALSE, WindowExStyle());
-    hwnd_.reset(::CreateWindowExW(WindowExStyle(), kFormClass, ToWide(options.caption).c_str(), WindowStyle(),
+    hwnd_.reset(::CreateWindowExW(WindowExStyle(), ClassName(), ToWide(options.caption).c_str(), WindowStyle(),
                                   options.position.x, options.position.y, r.right - r.left, r.bottom - r.top, nullptr,
-                                  nullptr, OwnModule(), this));
-    if (!hwnd_) throw std::runtime_error("cannot create the window of " + Utf16ToUtf8(name_));
+                                  nullptr, OwnModule(), CreateParam()));
+    if (!hwnd_) throw std::runtime_error("cannot create the window of " + Utf16ToUtf8(Name()));
 }
 
 WinForm::~WinForm() {
-    Fire(OnDestroy);
+    Destroy();
     // From here on the window's messages go to the default procedure, and no notification
     // of a closing control reaches a control that is gone.
-    ::SetWindowLongPtrW(hwnd(), GWLP_USERDATA, 0);
+    Unbind(hwnd());
     byWindow_.clear();
-    order_.clear();
     timers_.clear();
-    active_ = nullptr;
-    entered_ = nullptr;
-    // The components in reverse creation order: children before their parents.
-    while (!components_.empty()) components_.pop_back();
+    // While the window still exists (the timers are the window's).
+    DestroyComponents();
 }
 
 DWORD WinForm::WindowStyle() const {
@@ -267,13 +223,9 @@ DWORD WinForm::WindowExStyle() const {
 
 HWND WinForm::ParentWindow(const forms::Control* parent) const {
     if (parent == nullptr) return hwnd();
-    for (const WinWidget* w : order_) {
-        if (&w->self() == parent) {
-            if (w->hwnd() == nullptr) break;
-            return w->hwnd();
-        }
-    }
-    throw std::invalid_argument("the parent is not a control of " + Utf16ToUtf8(name_));
+    const auto* w = dynamic_cast<const WinWidget*>(WidgetOf(parent));
+    if (w == nullptr || w->hwnd() == nullptr) throw std::invalid_argument("the parent is not a control of " + Utf16ToUtf8(Name()));
+    return w->hwnd();
 }
 
 void WinForm::Register(WinWidget& widget) {
@@ -290,68 +242,23 @@ WinWidget* WinForm::WidgetFrom(HWND window) const {
     return nullptr;
 }
 
-void WinForm::CheckName(std::u16string_view name) const {
-    if (!name.empty() && FindComponent(name) != nullptr) {
-        throw std::invalid_argument("a component named " + Utf16ToUtf8(name) + " exists in " + Utf16ToUtf8(name_));
-    }
+// The classes this backend makes, by ComponentKind.
+std::unique_ptr<forms::Component> WinForm::Make(forms::ComponentKind kind, const forms::ControlSpec& spec) {
+    using Classes = forms::ComponentClasses<WinEdit, WinMemo, WinComboBox, WinValueGrid, WinButton, WinCheckBox, WinToolBar,
+                                        WinToolButton, WinSpinButton, WinLabel, WinPanel, WinStatusBar, WinTimer, WinFileDialog>;
+    return forms::MakeComponent<Classes>(kind, *this, spec);
 }
 
-template <class T, class... Args>
-T& WinForm::AddControl(const forms::ControlSpec& spec, Args&&... args) {
-    CheckName(spec.name);
-    if (spec.parent != nullptr) static_cast<void>(ParentWindow(spec.parent));
-    auto control = std::make_unique<T>(*this, spec, std::forward<Args>(args)...);
-    T& ref = *control;
-    order_.push_back(&ref);
-    components_.push_back(std::move(control));
-    if (spec.align != forms::Align::None) LayOut(ParentWindow(spec.parent));
-    return ref;
-}
-
-forms::Edit& WinForm::AddEdit(const forms::ControlSpec& spec) { return AddControl<WinEdit>(spec); }
-forms::Button& WinForm::AddButton(const forms::ControlSpec& spec) { return AddControl<WinButton>(spec); }
-forms::CheckBox& WinForm::AddCheckBox(const forms::ControlSpec& spec) { return AddControl<WinCheckBox>(spec); }
-forms::ToolBar& WinForm::AddToolBar(const forms::ControlSpec& spec) { return AddControl<WinToolBar>(spec); }
-forms::ToolButton& WinForm::AddToolButton(const forms::ControlSpec& spec) {
-    if (dynamic_cast<WinToolBar*>(spec.parent) == nullptr) throw std::invalid_argument("a tool button's parent is a tool bar");
-    return AddControl<WinToolButton>(spec);
-}
-forms::SpinButton& WinForm::AddSpinButton(const forms::ControlSpec& spec) { return AddControl<WinSpinButton>(spec); }
-forms::Label& WinForm::AddLabel(const forms::ControlSpec& spec) { return AddControl<WinLabel>(spec); }
-forms::Panel& WinForm::AddPanel(const forms::ControlSpec& spec) { return AddControl<WinPanel>(spec); }
-forms::StatusBar& WinForm::AddStatusBar(const forms::ControlSpec& spec) { return AddControl<WinStatusBar>(spec); }
-
-forms::Memo& WinForm::AddMemo(const forms::ControlSpec& spec) { return AddControl<WinMemo>(spec); }
-forms::ComboBox& WinForm::AddComboBox(const forms::ControlSpec& spec) { return AddControl<WinComboBox>(spec); }
-forms::ValueGrid& WinForm::AddValueGrid(const forms::ControlSpec& spec) { return AddControl<WinValueGrid>(spec); }
-
-forms::Timer& WinForm::AddTimer(std::u16string_view name) {
-    CheckName(name);
+UINT_PTR WinForm::AddTimerId(WinTimer& timer) {
     const UINT_PTR id = nextTimerId_++;
-    auto timer = std::make_unique<WinTimer>(*this, name, id);
-    WinTimer& ref = *timer;
-    components_.push_back(std::move(timer));
-    timers_[id] = &ref;
-    return ref;
+    timers_[id] = &timer;
+    return id;
 }
 
-forms::FileDialog& WinForm::AddOpenDialog(std::u16string_view name) {
-    CheckName(name);
-    components_.push_back(std::make_unique<WinFileDialog>(*this, name, forms::FileDialogKind::Open));
-    return static_cast<forms::FileDialog&>(*components_.back());
-}
-
-forms::FileDialog& WinForm::AddSaveDialog(std::u16string_view name) {
-    CheckName(name);
-    components_.push_back(std::make_unique<WinFileDialog>(*this, name, forms::FileDialogKind::Save));
-    return static_cast<forms::FileDialog&>(*components_.back());
-}
-
-forms::Component* WinForm::FindComponent(std::u16string_view name) const {
-    for (const auto& c : components_) {
-        if (c->Name() == name) return c.get();
-    }
-    return nullptr;
+forms::Size WinForm::ClientAreaOf(const forms::Control* container) const {
+    RECT r{};
+    ::GetClientRect(ParentWindow(container), &r);
+    return {r.right - r.left, r.bottom - r.top};
 }
 
 std::u16string WinForm::Caption() const { return WindowText(hwnd()); }
@@ -442,124 +349,74 @@ void WinForm::SetPlacement(const forms::WindowPlacement& p) {
     ::SetWindowPlacement(hwnd(), &wp);
 }
 
-void WinForm::Loaded() { Fire(OnCreate); }
+// ---- Focus ----
 
-forms::Control* WinForm::ActiveControl() const {
-    if (Showing()) {
-        if (WinWidget* w = WidgetFrom(::GetFocus())) return &w->self();
-    }
-    return active_ != nullptr ? &active_->self() : nullptr;
+forms::Widget* WinForm::NativeFocus() const { return WidgetFrom(::GetFocus()); }
+
+void WinForm::SetNativeFocus(forms::Widget* widget) {
+    const auto* w = dynamic_cast<WinWidget*>(widget);
+    ::SetFocus(w != nullptr ? w->hwnd() : hwnd());
 }
 
-void WinForm::SetActiveControl(forms::Control* control) {
-    if (control == nullptr) {
-        active_ = nullptr;
-        return;
-    }
-    for (WinWidget* w : order_) {
-        if (&w->self() == control) {
-            if (Showing()) {
-                w->SetFocusImpl();
-            } else {
-                active_ = w;
-            }
-            return;
-        }
-    }
-    throw std::invalid_argument("the control is not one of " + Utf16ToUtf8(name_));
+// ---- The modal run ----
+
+void WinForm::EnterModal() {
+    quit_ = false;
+    others_ = std::make_unique<ThreadWindowsDisabled>(hwnd());
+    ::ShowWindow(hwnd(), pendingState_ == forms::WindowState::Maximized   ? SW_SHOWMAXIMIZED
+                         : pendingState_ == forms::WindowState::Minimized ? SW_SHOWMINIMIZED
+                                                                          : SW_SHOW);
+    ::SetForegroundWindow(hwnd());
 }
 
-void WinForm::NoteFocus() {
-    WinWidget* now = WidgetFrom(::GetFocus());
-    if (now == nullptr || now == entered_) return;
-    entered_ = now;
-    active_ = now;
-    Fire(now->self().OnEnter);
+void WinForm::LeaveModal() noexcept {
+    pendingState_ = GetWindowState();
+    // The other windows are enabled again before the form hides, so the activation can go back
+    // to them.
+    others_.reset();
+    ::SetWindowPos(hwnd(), nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // A WM_QUIT that ended the run goes on to the loop outside.
+    if (quit_) ::PostQuitMessage(static_cast<int>(quitCode_));
 }
 
-void WinForm::FocusFirst() {
-    WinWidget* target = nullptr;
-    if (active_ != nullptr && active_->CanFocusImpl()) target = active_;
-    for (auto it = order_.begin(); target == nullptr && it != order_.end(); ++it) {
-        if ((*it)->CanFocusImpl()) target = *it;
+bool WinForm::NextEvent() {
+    MSG msg{};
+    const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
+    if (got == -1) {
+        SetModalResult(forms::ModalResult::Cancel);
+        return true;
     }
-    if (target == nullptr) {
-        ::SetFocus(hwnd());
-        return;
+    if (got == 0) {
+        quit_ = true;
+        quitCode_ = msg.wParam;
+        SetModalResult(forms::ModalResult::Cancel);
+        return false;
     }
-    ::SetFocus(target->hwnd());
-    target->FocusedByKeyboard();
-    NoteFocus();
-}
-
-void WinForm::MoveFocus(WinWidget* from, bool forward) {
-    const auto count = static_cast<std::ptrdiff_t>(order_.size());
-    if (count == 0) return;
-    std::ptrdiff_t at = -1;
-    for (std::ptrdiff_t i = 0; i < count; ++i) {
-        if (order_[static_cast<size_t>(i)] == from) at = i;
+    if (!PreTranslate(msg)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
     }
-    for (std::ptrdiff_t step = 1; step <= count; ++step) {
-        std::ptrdiff_t i = forward ? at + step : at - step;
-        i = ((i % count) + count) % count;
-        WinWidget* w = order_[static_cast<size_t>(i)];
-        if (w->CanFocusImpl()) {
-            ::SetFocus(w->hwnd());
-            w->FocusedByKeyboard();
-            NoteFocus();
-            return;
-        }
-    }
-}
-
-void WinForm::Close() {
-    if (modal_) {
-        modalResult_ = forms::ModalResult::Cancel;
-        return;
-    }
-    if (Fire(OnClose)) ::ShowWindow(hwnd(), SW_HIDE);
-}
-
-bool WinForm::ClickIfUsable(forms::Button* button) {
-    if (button == nullptr || !button->Visible() || !button->Enabled()) return false;
-    button->Click();
+    if (InModalRun()) NoteFocus(WidgetFrom(::GetFocus()));
     return true;
 }
 
-bool WinForm::DialogKey(WinWidget* widget, UINT vk) {
-    const forms::ShiftState shift = CurrentShift();
-    if (shift.ctrl || shift.alt) return false;
-    if (widget != nullptr && widget->WantsKey(vk)) return false;
-    switch (vk) {
-        case VK_TAB: MoveFocus(widget, !shift.shift); return true;
-        case VK_RETURN: {
-            if (widget != nullptr && ClickIfUsable(widget->AsButton())) return true;
-            for (WinWidget* w : order_) {
-                forms::Button* b = w->AsButton();
-                if (b != nullptr && b->Default() && ClickIfUsable(b)) return true;
-            }
-            return false;
-        }
-        case VK_ESCAPE: {
-            for (WinWidget* w : order_) {
-                forms::Button* b = w->AsButton();
-                if (b != nullptr && b->Cancel() && ClickIfUsable(b)) return true;
-            }
-            return false;
-        }
-        default: return false;
-    }
-}
+void WinForm::HideWindow() { ::ShowWindow(hwnd(), SW_HIDE); }
 
+// The keys of the form's windows go through the form core's rules first: the dialog keys, then
+// the key handlers. The system keys (with Alt, and Alt itself: WM_SYSKEYDOWN / WM_SYSKEYUP)
+// reach the handlers too and then go on to the window, whose default procedure keeps Alt+F4,
+// Alt+Space and the menu key.
 bool WinForm::PreTranslate(MSG& msg) {
     if (msg.hwnd == nullptr || (msg.hwnd != hwnd() && ::IsChild(hwnd(), msg.hwnd) == FALSE)) return false;
-    if (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP) return false;
+    const bool system = msg.message == WM_SYSKEYDOWN || msg.message == WM_SYSKEYUP;
+    const bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+    if (!down && !system && msg.message != WM_KEYUP) return false;
     WinWidget* widget = WidgetFrom(msg.hwnd);
     const auto vk = static_cast<UINT>(msg.wParam);
-    const forms::ShiftState shift = CurrentShift();
+    const forms::ShiftState shift = KeyboardShiftState();
     auto key = static_cast<forms::KeyCode>(vk);
-    if (msg.message == WM_KEYDOWN) {
-        if (DialogKey(widget, vk)) {
+    if (down) {
+        if (DialogKey(key, shift)) {
             // The key is used up, and so is its character if it is already queued.
             MSG next{};
             const WPARAM ch = vk == VK_RETURN ? L'\r' : vk == VK_ESCAPE ? 0x1B : vk == VK_TAB ? L'\t' : 0;
@@ -568,120 +425,16 @@ bool WinForm::PreTranslate(MSG& msg) {
             }
             return true;
         }
-        if (keyPreview_ || widget == nullptr) Fire(OnKeyDown, key, shift);
-        if (key != 0 && widget != nullptr && modalResult_ == forms::ModalResult::None) Fire(widget->self().OnKeyDown, key, shift);
+        const bool onward = KeyDownHandlers(widget, key, shift);
         ::TranslateMessage(&msg);  // the character is on its way whatever the handlers did
-        if (key == 0 || modalResult_ != forms::ModalResult::None) return true;
-        if (widget != nullptr && widget->OwnKey(key, shift)) return true;
-        msg.wParam = key;
-        ::DispatchMessageW(&msg);
+        if (!onward) return true;
+        if (!system && widget != nullptr && widget->OwnKey(key, shift)) return true;
+    } else if (!KeyUpHandlers(widget, key, shift)) {
         return true;
     }
-    if (keyPreview_ || widget == nullptr) Fire(OnKeyUp, key, shift);
-    if (key != 0 && widget != nullptr && modalResult_ == forms::ModalResult::None) Fire(widget->self().OnKeyUp, key, shift);
-    if (key == 0) return true;
     msg.wParam = key;
     ::DispatchMessageW(&msg);
     return true;
-}
-
-forms::ModalResult WinForm::ShowModal() {
-    if (Showing()) throw std::logic_error("Cannot make a visible window modal");
-    modalResult_ = forms::ModalResult::None;
-    if (!shownOnce_) {
-        shownOnce_ = true;
-        if (startPosition_ != forms::FormPosition::Designed) {
-            if (const auto monitor = backend_.screen().Primary()) {
-                const auto& area = monitor->workArea;
-                const forms::Bounds b = GetBounds();
-                ::SetWindowPos(hwnd(), nullptr, area.left + (area.Width() - b.width) / 2, area.top + (area.Height() - b.height) / 2,
-                               0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-            }
-        }
-    }
-    modal_ = true;
-    entered_ = nullptr;
-    struct Hide {
-        WinForm& form;
-        ~Hide() {
-            form.pendingState_ = form.GetWindowState();
-            form.modal_ = false;
-            form.showing_ = false;
-            ::SetWindowPos(form.hwnd(), nullptr, 0, 0, 0, 0,
-                           SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        }
-    } hide{*this};
-    // Declared after `hide`, so the other windows are enabled again before the form hides and
-    // the activation can go back to them.
-    ThreadWindowsDisabled others(hwnd());
-
-    showing_ = true;
-    ::ShowWindow(hwnd(), pendingState_ == forms::WindowState::Maximized   ? SW_SHOWMAXIMIZED
-                         : pendingState_ == forms::WindowState::Minimized ? SW_SHOWMINIMIZED
-                                                                          : SW_SHOW);
-    ::SetForegroundWindow(hwnd());
-    Fire(OnShow);
-    if (modalResult_ == forms::ModalResult::None) FocusFirst();
-    showing_ = false;
-    if (modalResult_ == forms::ModalResult::None) Fire(OnActivate);
-
-    bool quit = false;
-    WPARAM quitCode = 0;
-    for (;;) {
-        if (modalResult_ != forms::ModalResult::None) {
-            if (Fire(OnClose)) break;
-            modalResult_ = forms::ModalResult::None;  // the window stays open after a failed close
-            continue;
-        }
-        MSG msg{};
-        const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
-        if (got == -1) {
-            modalResult_ = forms::ModalResult::Cancel;
-            continue;
-        }
-        if (got == 0) {
-            // WM_QUIT: the run ends and the quit goes on to the loop outside.
-            quit = true;
-            quitCode = msg.wParam;
-            modalResult_ = forms::ModalResult::Cancel;
-            break;
-        }
-        if (!PreTranslate(msg)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        if (modal_) NoteFocus();
-    }
-    const forms::ModalResult result = modalResult_;
-    if (quit) ::PostQuitMessage(static_cast<int>(quitCode));
-    return result;
-}
-
-void WinForm::LayOut(HWND parent) {
-    RECT space{};
-    ::GetClientRect(parent, &space);
-    static constexpr forms::Align kOrder[] = {forms::Align::Top, forms::Align::Bottom, forms::Align::Left,
-                                              forms::Align::Right, forms::Align::Client};
-    for (const forms::Align align : kOrder) {
-        for (WinWidget* w : order_) {
-            if (w->self().GetAlign() != align || w->hwnd() == nullptr || ::GetParent(w->hwnd()) != parent) continue;
-            if (!w->VisibleImpl()) continue;
-            RECT r{};
-            ::GetWindowRect(w->hwnd(), &r);
-            const int width = r.right - r.left;
-            const int height = r.bottom - r.top;
-            RECT place = space;
-            switch (align) {
-                case forms::Align::Top: place.bottom = space.top + height; space.top = place.bottom; break;
-                case forms::Align::Bottom: place.top = space.bottom - height; space.bottom = place.top; break;
-                case forms::Align::Left: place.right = space.left + width; space.left = place.right; break;
-                case forms::Align::Right: place.left = space.right - width; space.right = place.left; break;
-                default: break;
-            }
-            ::SetWindowPos(w->hwnd(), nullptr, place.left, place.top, std::max(0, static_cast<int>(place.right - place.left)),
-                           std::max(0, static_cast<int>(place.bottom - place.top)), SWP_NOZORDER | SWP_NOACTIVATE);
-        }
-    }
 }
 
 bool WinForm::RouteControlMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
@@ -697,8 +450,9 @@ bool WinForm::RouteControlMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
         WinWidget* w = WidgetFrom(header->hwndFrom);
         if (w == nullptr) {
             // Tool tips of a tool bar notify with the tool bar's buttons' identifiers.
-            for (WinWidget* candidate : order_) {
-                if (dynamic_cast<WinToolBar*>(candidate) != nullptr &&
+            for (forms::Widget* each : widgets()) {
+                auto* candidate = dynamic_cast<WinToolBar*>(each);
+                if (candidate != nullptr &&
                     reinterpret_cast<HWND>(::SendMessageW(candidate->hwnd(), TB_GETTOOLTIPS, 0, 0)) == header->hwndFrom) {
                     w = candidate;
                 }
@@ -750,27 +504,17 @@ LRESULT WinForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_NOTIFY:
             if (RouteControlMessage(message, wParam, lParam, result)) return result;
             break;
-        case WM_SIZE:
-            LayOut(hwnd());
-            for (WinWidget* w : order_) {
-                if (w->hwnd() != nullptr && ::GetParent(w->hwnd()) == hwnd()) w->ParentResized();
-            }
-            if (wParam != SIZE_MINIMIZED) Fire(OnResize);
-            return 0;
+        case WM_SIZE: FormResized(wParam == SIZE_MINIMIZED); return 0;
         case WM_ACTIVATE:
             if (LOWORD(wParam) == WA_INACTIVE) {
-                if (WinWidget* w = WidgetFrom(::GetFocus())) active_ = w;
+                NoteFocus(WidgetFrom(::GetFocus()));
                 return 0;
             }
-            if (!showing_ && modal_) {
-                if (active_ != nullptr && active_->CanFocusImpl()) ::SetFocus(active_->hwnd());
-                Fire(OnActivate);
+            if (InModalRun() && !ShowingSteps()) {
+                Reactivated();
                 return 0;
             }
             break;
-        case WM_APP:  // a panel's size changed
-            LayOut(reinterpret_cast<HWND>(lParam));
-            return 0;
         case WM_CLOSE: Close(); return 0;
         case WM_TIMER: {
             const auto found = timers_.find(static_cast<UINT_PTR>(wParam));

@@ -5,9 +5,9 @@
 //
 // Modal runs: ShowModal disables the thread's other top-level windows (the host's main window
 // while a command runs), shows the form and runs its own message loop until the modal result
-// is set. The loop does the dialog keys itself (Tab, Enter to the default or focused button,
-// Esc to the cancel button) and routes WM_KEYDOWN / WM_KEYUP of the form's windows through the
-// form's and the control's key handlers first (see forms/form.h for the order); a WM_QUIT that
+// is set. The loop runs the keys of the form's windows (WM_KEYDOWN / WM_KEYUP and the system
+// keys' WM_SYSKEYDOWN / WM_SYSKEYUP) through the form core's rules first: the dialog keys, then
+// the form's and the control's key handlers (see forms/form.h for the order); a WM_QUIT that
 // arrives during the run ends it and is posted again afterwards.
 //
 // Test drivers and the scenario runner reach real windows through NativeHandle: a "user" thread

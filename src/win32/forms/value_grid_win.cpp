@@ -12,54 +12,19 @@
 
 namespace lumo::win32 {
 
-namespace {
-
-constexpr wchar_t kGridClass[] = L"LumoValueGrid";
-
-LRESULT CALLBACK GridProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* grid = reinterpret_cast<WinValueGrid*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (grid == nullptr || grid->hwnd() != window) {
-        // The editor's notifications while the grid is being made or destroyed go nowhere.
-        if (message == WM_COMMAND) return 0;
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    }
-    try {
-        return grid->Handle(message, wParam, lParam);
-    } catch (...) {
-        forms::ReportHandlerError(grid->form().boxes(), std::current_exception());
-        return 0;
-    }
+LRESULT WinValueGrid::Unbound(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND) return 0;
+    return ::DefWindowProcW(window, message, wParam, lParam);
 }
-
-void RegisterGridClass() {
-    WNDCLASSEXW existing{};
-    existing.cbSize = sizeof existing;
-    if (::GetClassInfoExW(OwnModule(), kGridClass, &existing) != FALSE) return;
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = GridProc;
-    wc.hInstance = OwnModule();
-    wc.hCursor = SystemCursor(kArrowCursor);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = kGridClass;
-    if (::RegisterClassExW(&wc) == 0) throw std::runtime_error("cannot register the grid window class");
-}
-
-}  // namespace
 
 WinValueGrid::WinValueGrid(WinForm& form, const forms::ControlSpec& spec) : WinControl(form, spec) {
-    RegisterGridClass();
     rtl_ = form.RightToLeft();
     const HWND parent = form.ParentWindow(spec.parent);
     const UINT id = form.NextControlId();
-    hwnd_.reset(::CreateWindowExW(WS_EX_CLIENTEDGE | WS_EX_CONTROLPARENT, kGridClass, L"",
+    hwnd_.reset(::CreateWindowExW(WS_EX_CLIENTEDGE | WS_EX_CONTROLPARENT, ClassName(), L"",
                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, spec.bounds.left,
                                   spec.bounds.top, spec.bounds.width, spec.bounds.height, parent,
-                                  reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), OwnModule(), this));
+                                  reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), OwnModule(), CreateParam()));
     if (!hwnd_) throw std::runtime_error("cannot create the grid");
     editor_.reset(::CreateWindowExW(ReadingStyle(), L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | (rtl_ ? ES_RIGHT : ES_LEFT),
                                     0, 0, 0, 0, hwnd(), nullptr, OwnModule(), nullptr));
@@ -69,17 +34,16 @@ WinValueGrid::WinValueGrid(WinForm& form, const forms::ControlSpec& spec) : WinC
     PlaceEditor();
 }
 
-LRESULT WinValueGrid::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT WinValueGrid::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND:
             if (reinterpret_cast<HWND>(lParam) == editor()) Command(HIWORD(wParam), LOWORD(wParam));
             return 0;
         case WM_SETFONT:
-            ::SetPropW(hwnd(), L"LumoFont", reinterpret_cast<HANDLE>(wParam));
+            shownFont_ = reinterpret_cast<HFONT>(wParam);
             if (editor() != nullptr) ::SendMessageW(editor(), WM_SETFONT, wParam, lParam);
             return 0;
-        case WM_GETFONT: return reinterpret_cast<LRESULT>(::GetPropW(hwnd(), L"LumoFont"));
-        case WM_DESTROY: ::RemovePropW(hwnd(), L"LumoFont"); break;
+        case WM_GETFONT: return reinterpret_cast<LRESULT>(shownFont_);
         case WM_SETFOCUS: ::SetFocus(editor()); return 0;
         case WM_LBUTTONDOWN: {
             const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
@@ -111,7 +75,7 @@ RECT WinValueGrid::CellRect(int col, int row) const {
 }
 
 void WinValueGrid::Paint(HDC dc) const {
-    SelectedObject font(dc, reinterpret_cast<HGDIOBJ>(::GetPropW(hwnd(), L"LumoFont")));
+    SelectedObject font(dc, shownFont_);
     ::SetBkMode(dc, TRANSPARENT);
     const UINT align = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | (rtl_ ? DT_RIGHT | DT_RTLREADING : DT_LEFT);
     for (int row = 0; row < RowCount(); ++row) {

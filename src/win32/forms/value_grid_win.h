@@ -11,11 +11,16 @@
 
 #include "forms/value_grid.h"
 #include "win32/forms/form_win.h"
+#include "win32/forms/window_win.h"
 
 namespace lumo::win32 {
 
-class WinValueGrid final : public WinControl<forms::ValueGrid> {
+class WinValueGrid final : public WinControl<forms::ValueGrid>, public Window<WinValueGrid> {
 public:
+    static constexpr WindowClass kClass{L"LumoValueGrid", COLOR_WINDOW};
+    // The editor's notifications while the grid is being made or destroyed go nowhere.
+    static LRESULT Unbound(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
     WinValueGrid(WinForm& form, const forms::ControlSpec& spec);
 
     void SetTitles(std::u16string_view keyTitle, std::u16string_view valueTitle) override;
@@ -38,7 +43,7 @@ public:
     void FocusedByKeyboard() override;
 
     // The window's own messages.
-    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     HWND editor() const { return editor_.get(); }
 
 private:
@@ -58,6 +63,7 @@ private:
     int row_ = 1;
     int col_ = 1;
     bool placing_ = false;
+    HFONT shownFont_ = nullptr;  // WM_SETFONT's, owned by whoever set it
     UniqueHwnd editor_;
 };
 

@@ -1,6 +1,8 @@
 // The Win32 forms backend on real windows (under Wine with a virtual X display in CI). The test
 // thread is the UI thread: it builds a form and runs it modally, while a "user" thread drives
-// the real windows by posting messages to them, as the scenario runner does.
+// the real windows: by posting messages to them, as the scenario runner does, or, where the key
+// state, TranslateMessage and the controls' own shortcuts must take part, with real keyboard
+// input (SendInput) into the form in the foreground.
 
 #include <windows.h>
 #include <commctrl.h>
@@ -10,12 +12,14 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "../forms/recording_component.h"
 #include "forms/forms.h"
 #include "win32/forms/forms_win.h"
 #include "win32/forms/window_picture_win.h"
@@ -26,9 +30,9 @@ namespace {
 using namespace std::chrono_literals;
 using forms::ModalResult;
 
-// Waits up to two seconds for a condition, polling.
-bool WaitFor(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
+// Waits (two seconds unless told) for a condition, polling.
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 2s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
         if (condition()) return true;
         std::this_thread::sleep_for(10ms);
@@ -62,6 +66,33 @@ void PostKey(HWND window, UINT vk) {
     const wchar_t ch = vk == VK_RETURN ? L'\r' : vk == VK_ESCAPE ? L'\x1b' : vk == VK_TAB ? L'\t' : L'\0';
     if (ch != L'\0') ::PostMessageW(window, WM_CHAR, ch, 1);
     ::PostMessageW(window, WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001u));
+}
+
+// Keys as a person's keyboard makes them: the system keeps the key state, the form's
+// TranslateMessage makes the characters, and the system keys arrive as WM_SYSKEYDOWN.
+struct RealKey {
+    WORD vk;
+    bool down;
+};
+
+void SendKeys(std::initializer_list<RealKey> keys) {
+    std::vector<INPUT> inputs;
+    for (const RealKey& k : keys) {
+        INPUT in{};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = k.vk;
+        in.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(k.vk, MAPVK_VK_TO_VSC));
+        in.ki.dwFlags = k.down ? 0 : KEYEVENTF_KEYUP;
+        inputs.push_back(in);
+    }
+    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// A key pressed and released, with these modifiers held around it.
+void SendStroke(WORD vk, std::initializer_list<WORD> held = {}) {
+    for (const WORD m : held) SendKeys({{m, true}});
+    SendKeys({{vk, true}, {vk, false}});
+    for (const WORD m : held) SendKeys({{m, false}});
 }
 
 void PostText(HWND window, std::u16string_view text) {
@@ -127,21 +158,35 @@ protected:
 
     void TearDown() override {
         if (user.joinable()) user.join();
+        // Real keys released after a form closed (Alt after Alt+F4) reach no window of this
+        // thread, whose key state would still hold them down in the next test.
+        BYTE released[256]{};
+        ::SetKeyboardState(released);
     }
 
     // Runs the form modally while `script` plays the user on another thread; a run that does
     // not end within a few seconds is closed (and the test fails on its result).
     ModalResult RunModal(std::function<void()> script) {
         const HWND window = NativeHandle(*form);
+        ended = false;
         user = std::thread([window, script = std::move(script), this] {
             if (!WaitFor([window] { return ::IsWindowVisible(window) != FALSE; })) return;
             script();
-            if (!WaitFor([this] { return ended.load(); })) ::PostMessageW(window, WM_CLOSE, 0, 0);
+            // Long enough that a close meant for a run that hangs never reaches a later run.
+            if (!WaitFor([this] { return ended.load(); }, 10s)) ::PostMessageW(window, WM_CLOSE, 0, 0);
         });
         const ModalResult result = form->ShowModal();
         ended = true;
         user.join();
         return result;
+    }
+
+    // From the user thread: the form in the foreground (real keys go there) with the focus in
+    // the edit line.
+    bool EditInFront() {
+        const HWND window = NativeHandle(*form);
+        ::SetForegroundWindow(window);
+        return WaitFor([&] { return ::GetForegroundWindow() == window && FocusOf(uiThread) == NativeHandle(*edit); });
     }
 
     Win32FormsBackend backend;
@@ -443,17 +488,24 @@ TEST_F(Win32FormTest, MemoLinesAndEnterInAMemo) {
     EXPECT_THROW(static_cast<void>(memo.Line(2)), std::out_of_range);
     EXPECT_EQ(memoChanges, 2);
 
-    // Enter in a memo that wants it is a line break, not the default button.
+    // Enter in a memo that wants it is a line break, not the default button; Esc stays in the
+    // memo too.
     memo.SetText(u"");
     form->SetActiveControl(&memo);
     const HWND window = NativeHandle(memo);
+    std::atomic<bool> openAfterEscape{false};
     const ModalResult result = RunModal([&] {
         PostText(window, u"x");
         PostKey(window, VK_RETURN);
         PostText(window, u"y");
         PostKey(window, VK_ESCAPE);
+        WaitFor([&] { return TextOf(window) == L"x\r\ny"; });
+        std::this_thread::sleep_for(100ms);
+        openAfterEscape = ::IsWindowVisible(NativeHandle(*form)) != FALSE;
+        ::PostMessageW(NativeHandle(*form), WM_CLOSE, 0, 0);
     });
     EXPECT_EQ(result, ModalResult::Cancel);
+    EXPECT_TRUE(openAfterEscape);
     EXPECT_EQ(memo.Lines(), (std::vector<std::u16string>{u"x", u"y"}));
 }
 
@@ -508,6 +560,146 @@ TEST_F(Win32FormTest, ValueGridCellsTakeTypingAndRowsFollowTheKeys) {
     grid.DeleteRow(1);
     EXPECT_EQ(grid.RowCount(), 2);
     EXPECT_EQ(grid.Value(1), u"");
+}
+
+// ---- Real keys (SendInput) ----
+
+TEST_F(Win32FormTest, CtrlVPastesOnce) {
+    backend.clipboard().SetText(u"abc");
+    edit->SetText(u"");
+    std::atomic<bool> inFront{false};
+    std::wstring afterCtrlV;
+    const HWND window = NativeHandle(*edit);
+    const ModalResult result = RunModal([&] {
+        inFront = EditInFront();
+        SendStroke('V', {VK_CONTROL});
+        WaitFor([&] { return TextOf(window) == L"abc"; });
+        std::this_thread::sleep_for(200ms);  // time for a second paste, were there one
+        afterCtrlV = TextOf(window);
+        SendStroke(VK_ESCAPE);
+    });
+    EXPECT_EQ(result, ModalResult::Cancel);
+    EXPECT_TRUE(inFront);
+    EXPECT_EQ(afterCtrlV, L"abc");
+    EXPECT_EQ(edit->Text(), u"abc");
+}
+
+// A handler of the program's takes the command over, from every source of it: the keys, and a
+// program's (or a context menu's) message.
+TEST_F(Win32FormTest, OnPasteTakesOverEveryPaste) {
+    backend.clipboard().SetText(u"abc");
+    edit->SetText(u"x");
+    std::atomic<int> takenOver{0};
+    edit->OnPaste = [&] { ++takenOver; };
+    std::atomic<bool> inFront{false};
+    const HWND window = NativeHandle(*edit);
+    const ModalResult result = RunModal([&] {
+        inFront = EditInFront();
+        SendStroke('V', {VK_CONTROL});
+        SendStroke(VK_INSERT, {VK_SHIFT});
+        WaitFor([&] { return takenOver == 2; });
+        DWORD_PTR ignored = 0;
+        ::SendMessageTimeoutW(window, WM_PASTE, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
+        SendStroke(VK_ESCAPE);
+    });
+    EXPECT_EQ(result, ModalResult::Cancel);
+    EXPECT_TRUE(inFront);
+    EXPECT_EQ(takenOver, 3);
+    EXPECT_EQ(edit->Text(), u"x");
+}
+
+TEST_F(Win32FormTest, CtrlASelectsAllAndTypingReplacesIt) {
+    edit->SetText(u"hello");
+    std::vector<std::u16string> changes_seen;
+    edit->OnChange = [&] { changes_seen.push_back(edit->Text()); };
+    std::atomic<bool> inFront{false};
+    const HWND window = NativeHandle(*edit);
+    const ModalResult result = RunModal([&] {
+        inFront = EditInFront();
+        SendStroke(VK_END);  // nothing selected, the caret at the end
+        SendStroke('A', {VK_CONTROL});
+        SendStroke('X');
+        WaitFor([&] { return TextOf(window) == L"x"; });
+        SendStroke(VK_ESCAPE);
+    });
+    EXPECT_EQ(result, ModalResult::Cancel);
+    EXPECT_TRUE(inFront);
+    EXPECT_EQ(edit->Text(), u"x");
+    EXPECT_EQ(changes_seen, (std::vector<std::u16string>{u"x"})) << "Ctrl+A changes nothing";
+
+    // The same in a memo.
+    forms::Memo& memo = form->AddMemo({.name = u"Memo1", .bounds = {8, 100, 200, 40}});
+    memo.SetText(u"one\r\ntwo");
+    form->SetActiveControl(&memo);
+    const HWND memoWindow = NativeHandle(memo);
+    RunModal([&] {
+        ::SetForegroundWindow(NativeHandle(*form));
+        WaitFor([&] { return FocusOf(uiThread) == memoWindow; });
+        SendStroke(VK_END);
+        SendStroke('A', {VK_CONTROL});
+        SendStroke('Y');
+        WaitFor([&] { return TextOf(memoWindow) == L"y"; });
+        ::PostMessageW(NativeHandle(*form), WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(memo.Text(), u"y");
+}
+
+TEST_F(Win32FormTest, AltShiftReachesTheFormsKeyPreviewWithTheKeyState) {
+    std::vector<std::string> log;
+    bool asyncShiftAndAlt = false;
+    std::atomic<bool> shiftSeen{false};
+    form->OnKeyDown = [&](forms::KeyCode& key, forms::ShiftState shift) {
+        log.push_back("down " + std::to_string(key) + (shift.alt ? " alt" : "") + (shift.shift ? " shift" : ""));
+        if (key == forms::vk::Shift) {
+            asyncShiftAndAlt = (::GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0 && (::GetAsyncKeyState(VK_MENU) & 0x8000) != 0;
+            shiftSeen = true;
+        }
+    };
+    form->OnKeyUp = [&](forms::KeyCode& key, forms::ShiftState) { log.push_back("up " + std::to_string(key)); };
+    std::atomic<bool> inFront{false};
+    const ModalResult result = RunModal([&] {
+        inFront = EditInFront();
+        // As a person presses them: the keys are still down while the form handles them.
+        SendKeys({{VK_MENU, true}});
+        SendKeys({{VK_SHIFT, true}});
+        WaitFor([&] { return shiftSeen.load(); });
+        SendKeys({{VK_SHIFT, false}});
+        SendKeys({{VK_MENU, false}});
+        std::this_thread::sleep_for(200ms);
+        ::PostMessageW(NativeHandle(*form), WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(result, ModalResult::Cancel);
+    EXPECT_TRUE(inFront);
+    const std::vector<std::string> expected{"down 18 alt", "down 16 alt shift", "up 16", "up 18"};
+    EXPECT_EQ(log, expected);
+    EXPECT_TRUE(asyncShiftAndAlt);
+}
+
+TEST_F(Win32FormTest, AltF4StillClosesTheForm) {
+    std::atomic<bool> inFront{false};
+    std::atomic<bool> closed{false};
+    const ModalResult result = RunModal([&] {
+        inFront = EditInFront();
+        SendStroke(VK_F4, {VK_MENU});
+        closed = WaitFor([&] { return ::IsWindowVisible(NativeHandle(*form)) == FALSE; });
+    });
+    EXPECT_TRUE(inFront);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(result, ModalResult::Cancel);
+}
+
+// ---- Form components ----
+
+TEST_F(Win32FormTest, ComponentsRestoreBeforeOnShowAndSaveOnCloseAndDestroy) {
+    std::vector<std::string> log;
+    form->AddComponent(std::make_unique<forms_test::RecordingComponent>(log));
+    form->OnShow = [&] { log.push_back("show"); };
+    form->OnActivate = [&] { log.push_back("activate"); };
+    form->OnClose = [&] { log.push_back("close"); };
+    form->OnDestroy = [&] { log.push_back("destroy"); };
+    EXPECT_EQ(RunModal([&] { PostKey(NativeHandle(*edit), VK_ESCAPE); }), ModalResult::Cancel);
+    form.reset();
+    EXPECT_EQ(log, forms_test::kComponentLifeLog);
 }
 
 }  // namespace
