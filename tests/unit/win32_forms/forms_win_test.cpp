@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "../forms/recording_component.h"
+#include "real_input.h"
 #include "forms/forms.h"
 #include "win32/forms/forms_win.h"
 #include "win32/forms/window_picture_win.h"
@@ -29,16 +30,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using forms::ModalResult;
-
-// Waits (two seconds unless told) for a condition, polling.
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 2s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return condition();
-}
+using test::FocusOf;
+using test::SendKeys;
+using test::SendStroke;
+using test::WaitFor;
 
 // The visible message box (dialog class "#32770") of a thread, if any.
 HWND FindMessageBox(DWORD thread) {
@@ -68,33 +63,6 @@ void PostKey(HWND window, UINT vk) {
     ::PostMessageW(window, WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001u));
 }
 
-// Keys as a person's keyboard makes them: the system keeps the key state, the form's
-// TranslateMessage makes the characters, and the system keys arrive as WM_SYSKEYDOWN.
-struct RealKey {
-    WORD vk;
-    bool down;
-};
-
-void SendKeys(std::initializer_list<RealKey> keys) {
-    std::vector<INPUT> inputs;
-    for (const RealKey& k : keys) {
-        INPUT in{};
-        in.type = INPUT_KEYBOARD;
-        in.ki.wVk = k.vk;
-        in.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(k.vk, MAPVK_VK_TO_VSC));
-        in.ki.dwFlags = k.down ? 0 : KEYEVENTF_KEYUP;
-        inputs.push_back(in);
-    }
-    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
-// A key pressed and released, with these modifiers held around it.
-void SendStroke(WORD vk, std::initializer_list<WORD> held = {}) {
-    for (const WORD m : held) SendKeys({{m, true}});
-    SendKeys({{vk, true}, {vk, false}});
-    for (const WORD m : held) SendKeys({{m, false}});
-}
-
 void PostText(HWND window, std::u16string_view text) {
     for (const char16_t c : text) ::PostMessageW(window, WM_CHAR, c, 1);
 }
@@ -103,13 +71,6 @@ void PostClick(HWND window, POINT at) {
     const auto where = static_cast<LPARAM>(MAKELONG(at.x, at.y));
     ::PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, where);
     ::PostMessageW(window, WM_LBUTTONUP, 0, where);
-}
-
-// The window that has the keyboard focus on a thread, as a driver finds where keys go.
-HWND FocusOf(DWORD thread) {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    return ::GetGUIThreadInfo(thread, &info) != FALSE ? info.hwndFocus : nullptr;
 }
 
 std::wstring TextOf(HWND window) {
