@@ -2,6 +2,9 @@
 // routes it to: a single-line text or an attribute in the line editor, a block reference's
 // attributes in the attribute editor, a multiline text in the multiline editor.
 
+#include <memory>
+
+#include "editors/uGrid.h"
 #include "editors/uedit.h"
 #include "server/entity_interfaces.h"
 #include "server/module.h"
@@ -77,17 +80,24 @@ void Module::EditLine(bool isAttr) {
     hostApp.reset();
 }
 
-// "AcDbBlockReference": the attribute editor (frmGrid) plugs in here with its own unit, as an
-// EditorSession on frmGrid after the check below, which it keeps.
+// "AcDbBlockReference": the attribute editor on all the block's attributes. A block without
+// attributes is told so in a warning box; the editor made for it goes unseen.
 void Module::EditBlockReference() {
-    const host::IAcadBlockReference binsert(curEnt.object());
-    if (!binsert.HasAttributes()) {
+    forms::Backend& windows = WindowSystem();
+    platform::Keyboard& keyboard = EditorKeyboard();
+    const EditorSession session(frmGrid, [&] { return std::make_unique<editors::TfrmGrid>(windows, keyboard, *frmFonts); });
+    editors::TfrmGrid& editor = session.editor();
+    HandOverHost(editor, hostApp, hostDoc);
+    editor.binsert = host::IAcadBlockReference(curEnt.object());
+    if (!editor.binsert.HasAttributes()) {
         if (services_.messageBoxes) {
             services_.messageBoxes->Show(forms::MessageRequest{std::u16string(kBlockWithoutAttributes), std::u16string(forms::kAppTitle),
                                                                forms::MsgButtons::Ok, forms::MsgIcon::Warning});
         }
         return;
     }
+    editor.EditBlock(curEnt);
+    if (session.ShowModal() == forms::ModalResult::Ok) editor.update();
 }
 
 // "AcDbMText": the multiline editor (frmmtext) plugs in here with its own unit, as an

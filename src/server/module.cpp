@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "editors/uGrid.h"
 #include "editors/uedit.h"
 
 namespace lumo::server {
@@ -11,6 +12,7 @@ Module::Module(ModuleServices services) : services_(std::move(services)) {}
 Module::~Module() {
     // The editors go first: each removes its unit's language hook.
     frmLtedit.reset();
+    frmGrid.reset();
     frmFonts.reset();
     hostDoc.reset();
     hostApp.reset();

@@ -25,6 +25,7 @@
 #include "server/editor_session.h"
 
 namespace lumo::editors {
+class TfrmGrid;
 class TfrmLtedit;
 }  // namespace lumo::editors
 
@@ -111,6 +112,8 @@ public:
     fntType oldFntType = fntType::DosHebrew;
     // The line editor's instance variable: the editor a command has open, else null.
     std::unique_ptr<editors::TfrmLtedit> frmLtedit;
+    // The attribute editor's.
+    std::unique_ptr<editors::TfrmGrid> frmGrid;
 
     const ModuleServices& services() const { return services_; }
 

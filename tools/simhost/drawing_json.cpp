@@ -76,13 +76,19 @@ struct Reader {
             if (!style) Fail(Child(where, "style"), "the drawing has no text style \"" + Utf16ToUtf8(name) + "\"");
             e.styleName = style->name;
         }
+        // A style name the drawing need not know, as left behind when a style is purged.
+        if (j.contains("unknownStyle")) {
+            if (j.contains("style")) Fail(Child(where, "unknownStyle"), "give either \"style\" or \"unknownStyle\"");
+            e.styleName = GetText(j["unknownStyle"], Child(where, "unknownStyle"));
+            if (drawing.FindStyle(e.styleName)) Fail(Child(where, "unknownStyle"), "the drawing has that style: use \"style\"");
+        }
         if (j.contains("height")) e.height = GetNumber(j["height"], Child(where, "height"));
         if (!(e.height > 0)) Fail(Child(where, "height"), "a height must be positive");
         if (j.contains("insertion")) e.insertion = GetPoint(j["insertion"], Child(where, "insertion"));
     }
 
     Entity Attribute(const Json& j, std::string_view where) {
-        CheckKeys(j, where, {"type", "name", "handle", "tag", "text", "bytes", "style", "height", "insertion"});
+        CheckKeys(j, where, {"type", "name", "handle", "tag", "text", "bytes", "style", "unknownStyle", "height", "insertion"});
         if (j.contains("type") && GetString(j["type"], Child(where, "type")) != "attribute") {
             Fail(Child(where, "type"), "block attributes are of type \"attribute\"");
         }

@@ -1,0 +1,178 @@
+#include "editors/uGrid.h"
+
+#include <string>
+
+#include "codec/cp1255.h"
+#include "codec/visual_order.h"
+#include "host/automation_error.h"
+
+namespace lumo::editors {
+namespace {
+
+std::u16string DecimalText(std::size_t n) {
+    const std::string digits = std::to_string(n);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+std::u16string UpperAscii(std::u16string s) {
+    for (char16_t& c : s) {
+        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+    }
+    return s;
+}
+
+}  // namespace
+
+TfrmGrid::TfrmGrid(forms::Backend& backend, platform::Keyboard& keyboard, TfrmFonts& frmFonts)
+    : keyboard_(keyboard), frmFonts_(frmFonts) {
+    form_ = backend.CreateForm({.name = u"frmGrid",
+                                .caption = std::u16string(kGridDesignCaption),
+                                .clientSize = {526, 563},
+                                .borderIcons = {.systemMenu = true, .minimize = false, .maximize = true},
+                                .startPosition = forms::FormPosition::MainFormCenter,
+                                .rightToLeft = true});
+    forms::Form& f = *form_;
+
+    Panel1 = &f.AddPanel({.name = u"Panel1", .bounds = {0, 0, 526, 27}, .align = forms::Align::Top});
+    lblName = &f.AddLabel({.name = u"lblName", .parent = Panel1, .bounds = {100, 5, 60, 17}});
+    lblName->SetCaption(kGridBlockLabel);
+    lblName->SetFont({.height = 15});
+
+    Panel2 = &f.AddPanel({.name = u"Panel2", .bounds = {0, 533, 526, 30}, .align = forms::Align::Bottom});
+    btnH = &f.AddButton({.name = u"btnH", .parent = Panel2, .bounds = {8, 5, 65, 20}});
+    btnH->SetCaption(kGridToEnglish);
+    BitBtn1 = &f.AddButton({.name = u"BitBtn1", .parent = Panel2, .bounds = {384, 5, 59, 20}});
+    BitBtn1->SetCaption(u"OK");
+    BitBtn1->SetDefault(true);
+    BitBtn1->SetModalResult(forms::ModalResult::Ok);
+    BitBtn2 = &f.AddButton({.name = u"BitBtn2", .parent = Panel2, .bounds = {451, 5, 65, 20}});
+    BitBtn2->SetCaption(u"Cancel");
+    BitBtn2->SetCancel(true);
+    BitBtn2->SetModalResult(forms::ModalResult::Cancel);
+
+    grid = &f.AddValueGrid({.name = u"grid", .bounds = {0, 27, 526, 506}, .align = forms::Align::Client});
+    grid->SetTitles(u"Name", u"Value");
+    grid->SetColWidths(150, 370);
+    grid->SetRowHeight(18);
+    // The rows are the block's attributes: none is added, deleted or renamed, so that the
+    // write-back always pairs a row with its own attribute.
+    grid->SetOptions({});
+
+    btnH->OnClick = [this] { btnHClick(); };
+    BitBtn1->OnClick = [this] { BitBtn1Click(); };
+    BitBtn2->OnClick = [this] { BitBtn2Click(); };
+    f.OnCreate = [this] { FormCreate(); };
+    f.OnShow = [this] { FormShow(); };
+    f.OnClose = [this] { FormClose(); };
+    f.OnDestroy = [this] { platform::ActivateEnglishLayout(keyboard_); };
+    f.Loaded();
+}
+
+TfrmGrid::~TfrmGrid() { form_.reset(); }
+
+void TfrmGrid::FormCreate() {
+    grid->SetRightToLeft(true);
+    isCancel = false;
+}
+
+void TfrmGrid::ClearGrid() {
+    grid->SetCell(0, 1, u"");
+    grid->SetCell(1, 1, u"");
+}
+
+void TfrmGrid::UseStyle(const std::u16string& styleName) {
+    const host::IAcadTextStyle s = doc.TextStyles().Item(styleName);
+    const std::u16string font = s.FontFile();
+    frmFonts_.SetFntType(font);
+    // The font exactly as the host gave it, folder and all: the symbol maps go by it.
+    frmFonts_.cStFont = font;
+    frmFonts_.cStBack = s.TextGenerationFlag() == 2;
+}
+
+void TfrmGrid::EditBlock(const host::IAcadEntity& /*entity*/) {
+    const std::vector<host::IAcadAttributeReference> attributes = binsert.GetAttributes();
+    form_->SetCaption(std::u16string(kGridCaptionPrefix) + binsert.Name());
+    ClearGrid();
+    datr.assign(attributes.size(), tat{});
+    for (std::size_t i = 0; i < attributes.size(); ++i) {
+        tat& r = datr[i];
+        // Each attribute on its own: what cannot be read stays empty, and the row is still shown.
+        try {
+            r.atr = attributes[i].object();
+            if (!r.atr) continue;
+            r.text = r.atr->Get(u"textstring").AsString();
+            r.textRead = true;
+            r.style = r.atr->Get(u"stylename").AsString();
+            r.prompt = DecimalText(i + 1);
+        } catch (const host::AutomationError&) {
+        }
+    }
+    doc = iiap.ActiveDocument();
+    for (tat& r : datr) {
+        // The grid reads right to left: its surface orders the position number as such.
+        const std::u16string key = Widen(VisualOrder(ParagraphDirection::RightToLeft, Narrow(r.prompt)));
+        UseStyle(r.style);
+        r.shown = frmFonts_.AcadToEditWinG(r.text);
+        grid->InsertRow(frmFonts_.AcadToEditWinG(key), r.shown, true);
+    }
+}
+
+void TfrmGrid::update() {
+    const int rows = grid->DataRowCount();
+    for (int i = 0; i < rows && static_cast<std::size_t>(i) < datr.size(); ++i) {
+        const tat& r = datr[static_cast<std::size_t>(i)];
+        if (!r.atr) continue;  // nothing the host gave to write into
+        const std::u16string v = grid->Value(i + 1);
+        UseStyle(r.style);
+        if (v == r.shown) {
+            // Left as it was shown: the stored string goes back as it was, and one that could
+            // not be read is not overwritten with nothing.
+            if (r.textRead) r.atr->Put(u"TextString", host::Variant(r.text));
+        } else {
+            r.atr->Put(u"TextString", host::Variant(frmFonts_.EditToacadWinG(v)));
+        }
+    }
+    iiap.ActiveDocument().SendCommand(u"REDRAW");
+}
+
+void TfrmGrid::btnHClick() {
+    if (UpperAscii(btnH->Caption()) == u"&ENGLISH") {
+        grid->SetRightToLeft(false);
+        btnH->SetCaption(kGridToHebrew);
+        platform::ActivateEnglishLayout(keyboard_);
+    } else {
+        grid->SetRightToLeft(true);
+        btnH->SetCaption(kGridToEnglish);
+        platform::ActivateHebrewLayout(keyboard_);
+    }
+}
+
+void TfrmGrid::FormShow() {
+    if (form_->Visible()) grid->SetFocus();
+    grid->SetCol(1);
+    grid->SetRow(1);
+    if (grid->RightToLeft()) {
+        platform::ActivateHebrewLayout(keyboard_);
+        btnH->SetCaption(kGridToEnglish);
+    } else {
+        platform::ActivateEnglishLayout(keyboard_);
+        btnH->SetCaption(kGridToHebrew);
+    }
+}
+
+void TfrmGrid::BitBtn1Click() {
+    isCancel = false;
+    platform::ActivateEnglishLayout(keyboard_);
+}
+
+void TfrmGrid::BitBtn2Click() {
+    isCancel = true;
+    platform::ActivateEnglishLayout(keyboard_);
+}
+
+void TfrmGrid::FormClose() {
+    if (!isCancel) update();
+    platform::ActivateEnglishLayout(keyboard_);
+}
+
+}  // namespace lumo::editors
