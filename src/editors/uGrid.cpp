@@ -101,7 +101,6 @@ void TfrmGrid::EditBlock(const host::IAcadEntity& /*entity*/) {
             r.atr = attributes[i].object();
             if (!r.atr) continue;
             r.text = r.atr->Get(u"textstring").AsString();
-            r.textRead = true;
             r.style = r.atr->Get(u"stylename").AsString();
             r.prompt = DecimalText(i + 1);
         } catch (const host::AutomationError&) {
@@ -125,9 +124,8 @@ void TfrmGrid::update() {
         const std::u16string v = grid->Value(i + 1);
         UseStyle(r.style);
         if (v == r.shown) {
-            // Left as it was shown: the stored string goes back as it was, and one that could
-            // not be read is not overwritten with nothing.
-            if (r.textRead) r.atr->Put(u"TextString", host::Variant(r.text));
+            // Left as it was shown: the stored string goes back as it was.
+            r.atr->Put(u"TextString", host::Variant(r.text));
         } else {
             r.atr->Put(u"TextString", host::Variant(frmFonts_.EditToacadWinG(v)));
         }

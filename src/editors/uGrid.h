@@ -49,9 +49,7 @@ struct tat {
     std::u16string prompt;  // its position, 1 for the first, as decimal text
     std::u16string text;    // its stored text string, unconverted
     host::DispatchPtr atr;  // the attribute reference, addressed by member name
-    // Not part of the record the host gives: whether `text` was read (a failed read leaves it
-    // empty), and the value its row was shown with, so that update can tell what the user changed.
-    bool textRead = false;
+    // The value its row was shown with, so that update can tell what the user changed.
     std::u16string shown;
 };
 
