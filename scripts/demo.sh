@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The demo: lumo.dll inside the stand-in CAD program (simhost.exe) under Wine, on a floor plan
 # whose texts keep Hebrew in each stored form (demo/floor_plan.json). The script calls Newtext
-# (a new text of two lines) and Edit (a stored text changed).
+# (a new text of two lines) and Edit twice (a stored text changed, then a title block's attributes).
 #
 #   interactive (a display, a terminal, not CI): you type in the add-in's line editor yourself;
 #   scripted (otherwise, or --scripted): under xvfb-run the scenario's editor actions type
@@ -82,11 +82,13 @@ wine_part() {
     timeout -k 10 300 wine "$SIMHOST" --scenario "$(winepath -w "$SCENARIO")" --out "$(winepath -w "$RESULT")" \
       --expect "$(winepath -w "$EXPECTED")" --screenshots "$(winepath -w "$PICTURES")" 2>&1 | sed 's/^/  /' || status=$?
   else
-    section "Newtext and Edit in simhost.exe: the line editor is yours"
+    section "Newtext and Edit in simhost.exe: the editors are yours"
     cat <<'HOW'
   Newtext opens the line editor on a new text: type, press "Next Line" for a second line, OK to
   finish. Then Edit opens the bedroom's text (picked for you: the simulated host has no drawing
-  on the screen): change it and press OK, or Cancel to leave it as it was. Wine cannot switch
+  on the screen): change it and press OK, or Cancel to leave it as it was. Edit then opens the
+  title block in the attribute editor: Up and Down move between its attributes, OK writes them
+  back, Cancel or Esc leaves them as they were. Wine cannot switch
   keyboard layouts for the editor, and it reads your X keyboard once, when it starts: for Hebrew
   letters make Hebrew your first X layout before the demo (setxkbmap il; setxkbmap us after),
   or paste Hebrew text (Ctrl+V or Shift+Insert). A group switch such as us,il with Alt+Shift
@@ -142,7 +144,7 @@ section "The floor plan after ($RESULT)"
 "$PRINTER" "$RESULT"
 
 if [[ $MODE == --scripted ]]; then
-  section "Pictures of the line editor"
+  section "Pictures of the editors"
   shopt -s nullglob
   pictures=("$PICTURES"/*.bmp "$PICTURES"/*.png)
   ((${#pictures[@]})) || { echo "demo: no picture was saved in $PICTURES"; exit 1; }
