@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "editors/edi.h"
 #include "editors/uGrid.h"
 #include "editors/uedit.h"
 #include "server/entity_interfaces.h"
@@ -100,8 +101,13 @@ void Module::EditBlockReference() {
     if (session.ShowModal() == forms::ModalResult::Ok) editor.update();
 }
 
-// "AcDbMText": the multiline editor (frmmtext) plugs in here with its own unit, as an
-// EditorSession on frmmtext. Until then the command ends here without a change.
-void Module::EditMultiline() {}
+// "AcDbMText": the multiline editor on the text, its paragraphs one per line.
+void Module::EditMultiline() {
+    const auto session = OpenMultilineEditor();
+    editors::Tfrmmtext& editor = session.editor();
+    editor.mttx = host::IAcadMText(curEnt.object());
+    editor.FillMemo();
+    if (session.ShowModal() == forms::ModalResult::Ok) editor.EditMtext();
+}
 
 }  // namespace lumo::server

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "editors/edi.h"
 #include "editors/uGrid.h"
 #include "editors/uedit.h"
 
@@ -13,6 +14,7 @@ Module::~Module() {
     // The editors go first: each removes its unit's language hook.
     frmLtedit.reset();
     frmGrid.reset();
+    frmmtext.reset();
     frmFonts.reset();
     hostDoc.reset();
     hostApp.reset();

@@ -27,6 +27,7 @@
 namespace lumo::editors {
 class TfrmGrid;
 class TfrmLtedit;
+class Tfrmmtext;
 }  // namespace lumo::editors
 
 namespace lumo::server {
@@ -102,6 +103,7 @@ private:
     // editor. Declared before the editors' instance variables so that it outlives every editor:
     // an editor removes its unit's language hook when it goes.
     std::unique_ptr<editors::KeyboardUnit> uedit_;
+    std::unique_ptr<editors::KeyboardUnit> edi_;
 
 public:
     // ---- Module state ----
@@ -114,6 +116,8 @@ public:
     std::unique_ptr<editors::TfrmLtedit> frmLtedit;
     // The attribute editor's.
     std::unique_ptr<editors::TfrmGrid> frmGrid;
+    // The multiline editor's.
+    std::unique_ptr<editors::Tfrmmtext> frmmtext;
 
     const ModuleServices& services() const { return services_; }
 
@@ -132,6 +136,10 @@ private:
     void LineEditorHandOver(editors::TfrmLtedit& editor, const host::IAcadText& entity, bool isAttr);
     // Records the font type chosen in the line editor when it differs from oldFntType.
     void RecordChangedFontType();
+
+    // Creates the multiline editor in frmmtext for the length of the session, with the host
+    // fields handed over (mtext.cpp).
+    EditorSession<editors::Tfrmmtext> OpenMultilineEditor();
 
     // ---- Edit's routes (edit.cpp), chosen by the entity's class name ----
     void EditLine(bool isAttr);

@@ -1,12 +1,30 @@
-// Mtext: a new multiline text. It comes with the multiline editor (frmmtext), whose session it
-// will open here; until then the command attaches and ends.
+// Mtext: a new multiline text. The user picks its top right corner and gives its line height at
+// the host's prompts, then writes its paragraphs in the multiline editor (frmmtext); OK adds it.
 
+#include <memory>
+
+#include "editors/edi.h"
 #include "server/module.h"
 
 namespace lumo::server {
 
+EditorSession<editors::Tfrmmtext> Module::OpenMultilineEditor() {
+    forms::Backend& windows = WindowSystem();
+    editors::KeyboardUnit& unit = KeyboardUnitFor(edi_, frmmtext, EditorKeyboard());
+    return EditorSession(frmmtext, [&] {
+        auto editor = std::make_unique<editors::Tfrmmtext>(windows, unit, *frmFonts);
+        HandOverHost(*editor, hostApp, hostDoc);
+        return editor;
+    });
+}
+
 CommandResult Module::Mtext() {
-    return RunCommand([] {});
+    return RunCommand([&] {
+        const auto session = OpenMultilineEditor();
+        editors::Tfrmmtext& editor = session.editor();
+        if (!editor.NewMtext()) return;
+        if (session.ShowModal() == forms::ModalResult::Ok) editor.CreateMtext();
+    });
 }
 
 }  // namespace lumo::server

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "codec/utf8.h"
@@ -465,32 +466,40 @@ std::vector<std::u16string> Paragraphs(const std::u16string& text) {
     }
 }
 
-// EXPLODE on the drawing's last entity. A multiline text becomes one single-line text per
+// EXPLODE on one entity of the drawing. A multiline text becomes one single-line text per
 // non-empty paragraph, with its style and height, the first at its insertion point and each
 // next 1.5 heights lower (an empty paragraph keeps its line free); its formatting codes are not
 // interpreted. Texts, lines and circles cannot be exploded.
-std::string ExplodeLast(HostState& st) {
+std::string Explode(HostState& st, const Entity& target) {
     Drawing& drawing = st.drawing;
-    if (drawing.entities.empty()) return "nothing to explode";
-    const Entity last = drawing.entities.back();
-    if (last.kind == EntityKind::BlockReference) st.ScriptError("exploding a block reference is not simulated");
-    if (last.kind != EntityKind::MText) return "cannot explode " + Utf16ToUtf8(FormatHandle(last.handle));
-    drawing.Erase(last.handle);
+    if (target.kind == EntityKind::BlockReference) st.ScriptError("exploding a block reference is not simulated");
+    if (target.kind != EntityKind::MText) return "cannot explode " + Utf16ToUtf8(FormatHandle(target.handle));
+    const Entity text = target;  // the entity goes before its parts are added
+    drawing.Erase(text.handle);
     std::string made;
-    const auto paragraphs = Paragraphs(last.textString);
+    const auto paragraphs = Paragraphs(text.textString);
     for (std::size_t i = 0; i < paragraphs.size(); ++i) {
         if (paragraphs[i].empty()) continue;
-        Entity text;
-        text.kind = EntityKind::Text;
-        text.textString = paragraphs[i];
-        text.styleName = last.styleName;
-        text.height = last.height;
-        text.insertion = last.insertion;
-        text.insertion.y -= 1.5 * last.height * static_cast<double>(i);
-        const Entity& added = drawing.Add(std::move(text));
+        Entity part;
+        part.kind = EntityKind::Text;
+        part.textString = paragraphs[i];
+        part.styleName = text.styleName;
+        part.height = text.height;
+        part.insertion = text.insertion;
+        part.insertion.y -= 1.5 * text.height * static_cast<double>(i);
+        const Entity& added = drawing.Add(std::move(part));
         made += (made.empty() ? "" : ", ") + Utf16ToUtf8(FormatHandle(added.handle));
     }
-    return "exploded " + Utf16ToUtf8(FormatHandle(last.handle)) + " into " + (made.empty() ? "nothing" : made);
+    return "exploded " + Utf16ToUtf8(FormatHandle(text.handle)) + " into " + (made.empty() ? "nothing" : made);
+}
+
+// The handle H of a command string `EXPLODE (handent "H")  `, as the host's command line reads
+// it: the Lisp expression selects the entity of that handle, the blanks end the selection.
+std::optional<std::u16string> ExplodedHandle(std::u16string_view upper) {
+    constexpr std::u16string_view head = u"EXPLODE (HANDENT \"";
+    constexpr std::u16string_view tail = u"\")  ";
+    if (upper.size() <= head.size() + tail.size() || !upper.starts_with(head) || !upper.ends_with(tail)) return std::nullopt;
+    return std::u16string(upper.substr(head.size(), upper.size() - head.size() - tail.size()));
 }
 
 std::u16string TrimRight(std::u16string s) {
@@ -510,7 +519,16 @@ void SendCommand(HostState& st, const std::u16string& text) {
         effect = "redraw";
     } else if (upper == u"EXPLODE L  ") {  // EXPLODE, Enter, Last, Enter, Enter to end the selection
         st.commands[index].effect = "explode failed";
-        effect = ExplodeLast(st);
+        if (st.drawing.entities.empty()) {
+            effect = "nothing to explode";
+        } else {
+            effect = Explode(st, st.drawing.entities.back());
+        }
+    } else if (const auto handle = ExplodedHandle(upper)) {
+        st.commands[index].effect = "explode failed";
+        const auto parsed = ParseHandle(*handle);
+        const Entity* target = parsed ? st.drawing.FindEntity(*parsed) : nullptr;
+        effect = target ? Explode(st, *target) : "no entity " + Utf16ToUtf8(*handle) + " to explode";
     } else if (text == u"(princ \"\\n\") ") {
         effect = "princ";
     }

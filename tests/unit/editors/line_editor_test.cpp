@@ -369,6 +369,7 @@ TEST_F(LineEditorTest, EditSelectionModesPromptsAndMessages) {
         std::vector<std::u16string> commandLine;
         bool opensEditor;
         std::vector<std::u16string> boxes;
+        std::u16string closeWith = u"btnOk";  // the button that closes the editor it opens
     };
     // Drawing: 2A text "t", 2B block with attribute 2C, 2D line, 2E multiline text, 2F block
     // without attributes.
@@ -380,6 +381,7 @@ TEST_F(LineEditorTest, EditSelectionModesPromptsAndMessages) {
     sim.drawing().Add(line);
     simhost::Entity mtext;
     mtext.kind = simhost::EntityKind::MText;
+    mtext.styleName = u"S3";
     sim.drawing().Add(mtext);
     simhost::Entity bare;
     bare.kind = simhost::EntityKind::BlockReference;
@@ -398,7 +400,7 @@ TEST_F(LineEditorTest, EditSelectionModesPromptsAndMessages) {
         {"pick a bare block", 0, {}, {UserAnswer::Pick("2F")}, {pickText}, false, {u"Block without Attributes."}},
         {"handle of a text", 1, u"2A", {}, {}, true, {}},
         {"handle of a line", 1, u"2D", {}, {u"Entity is not Annotation"}, false, {}},
-        {"handle of a multiline text", 1, u"2E", {}, {}, false, {}},
+        {"handle of a multiline text", 1, u"2E", {}, {}, true, {}, u"BitBtn3"},
         {"empty handle", 1, u"", {}, {}, false, {}},
         {"not a handle", 1, u"ZZ", {}, {}, false, {}},
         {"attribute mode, a text", 2, {}, {UserAnswer::Pick("2A")}, {pickAttr, u"Entity is not Attribute"}, false, {}},
@@ -413,7 +415,7 @@ TEST_F(LineEditorTest, EditSelectionModesPromptsAndMessages) {
         SetVariable(u"USERS1", host::Variant(c.users1));
         for (const auto& answer : c.answers) sim.Answer(answer);
         const std::size_t boxesBefore = boxes.shown().size();
-        user.Click(u"btnOk");
+        user.Click(c.closeWith);
         lineBefore = sim.commandLine().size();
         const auto r = module.Edit();
         EXPECT_TRUE(r.ok()) << std::string(r.description.begin(), r.description.end());

@@ -1,0 +1,335 @@
+#include "editors/edi.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+
+#include "codec/utf8.h"
+#include "editors/plain_text_file.h"
+
+namespace lumo::editors {
+namespace {
+
+bool IsHexHandle(std::u16string_view handle) {
+    return !handle.empty() && std::all_of(handle.begin(), handle.end(), [](char16_t c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+    });
+}
+
+std::string PathText(const std::u16string& path) { return Utf16ToUtf8(path); }
+
+}  // namespace
+
+std::vector<std::u16string> StoredParagraphs(std::u16string s) {
+    // A leading format group ("{\fArial|b0|i0;") that closes at the very end of the text: the
+    // group's codes and its closing brace go. Any other text is taken whole.
+    if (s.size() >= 2 && s[0] == u'{' && s[1] == u'\\') {
+        const auto semicolon = s.find(u';');
+        if (semicolon != std::u16string::npos && s.back() == u'}') {
+            s.erase(0, semicolon + 1);
+            if (!s.empty() && s.back() == u'}') s.pop_back();
+            if (s.size() >= 2 && s[s.size() - 2] == u'}') s.erase(s.size() - 2);
+        }
+    }
+    std::vector<std::u16string> paragraphs;
+    std::size_t start = 0;
+    for (;;) {
+        const auto at = s.find(kParagraph, start);
+        if (at == std::u16string::npos) break;
+        paragraphs.push_back(s.substr(start, at - start));
+        start = at + kParagraph.size();
+    }
+    if (start < s.size()) paragraphs.push_back(s.substr(start));
+    return paragraphs;
+}
+
+Tfrmmtext::Tfrmmtext(forms::Backend& backend, KeyboardUnit& unit, TfrmFonts& frmFonts, storage::FileStore& files)
+    : frmFonts_(frmFonts), files_(files) {
+    form_ = backend.CreateForm({.name = u"frmmtext",
+                                .caption = std::u16string(kMtextCaption),
+                                .clientSize = {603, 344},
+                                .borderIcons = {.systemMenu = true, .minimize = false, .maximize = true},
+                                .startPosition = forms::FormPosition::ScreenCenter,
+                                .scaled = false});
+    forms::Form& f = *form_;
+
+    ToolBar1 = &f.AddToolBar({.name = u"ToolBar1", .bounds = {0, 0, 603, 29}, .align = forms::Align::Top});
+    int x = 0;
+    const auto tool = [&](std::u16string_view name, std::u16string_view hint, int gapBefore = 0) {
+        x += gapBefore;
+        forms::ToolButton* b = &f.AddToolButton({.name = std::u16string(name), .parent = ToolBar1, .bounds = {x, 2, 23, 22}});
+        b->SetHint(hint);
+        x += 23;
+        return b;
+    };
+    const auto checkGroup = [](std::initializer_list<forms::ToolButton*> buttons) {
+        for (forms::ToolButton* b : buttons) {
+            b->SetStyle(forms::ToolButtonStyle::Check);
+            b->SetGrouped(true);
+        }
+    };
+    btnHeb = tool(u"btnHeb", u"Hebrew");
+    btnEng = tool(u"btnEng", u"English");
+    checkGroup({btnHeb, btnEng});
+    btnHeb->SetImageIndex(forms::picture::Hebrew);
+    btnEng->SetImageIndex(forms::picture::English);
+    btnHeb->SetDown(true);
+    btnCopy = tool(u"btnCopy", u"Copy", 8);
+    btnCopy->SetCaption(u"&Copy");
+    btnCut = tool(u"btnCut", u"Cut");
+    btnCut->SetCaption(u"Cu&t");
+    btnPaste = tool(u"btnPaste", u"Paste");
+    btnPaste->SetCaption(u"&Paste");
+    btnUndo = tool(u"btnUndo", u"Undo");
+    btnUndo->SetCaption(u"Undo");
+    btnR = tool(u"btnR", u"Align Right", 8);
+    btnR->SetCaption(u"Right");
+    btnL = tool(u"btnL", u"Align Left");
+    btnL->SetCaption(u"Left");
+    checkGroup({btnR, btnL});
+    btnR->SetDown(true);
+    btnOPen = tool(u"btnOPen", u"Import from file", 8);
+    btnOPen->SetCaption(u"Import");
+    btnSave = tool(u"btnSave", u"Export to file");
+    btnSave->SetCaption(u"Export");
+    ToolButton3 = tool(u"ToolButton3", u"", 8);
+    ToolButton3->SetImageIndex(forms::picture::Degree);
+    ToolButton7 = tool(u"ToolButton7", u"");
+    ToolButton7->SetImageIndex(forms::picture::PlusMinus);
+    ToolButton8 = tool(u"ToolButton8", u"");
+    ToolButton8->SetImageIndex(forms::picture::Diameter);
+    CheckBox1 = &f.AddCheckBox({.name = u"CheckBox1", .parent = ToolBar1, .bounds = {x + 8, 4, 64, 20}});
+    CheckBox1->SetCaption(u"Explode");
+    MaskEdit1 = &f.AddEdit({.name = u"MaskEdit1", .parent = ToolBar1, .bounds = {x + 74, 2, 48, 22}});
+    SpinButton1 = &f.AddSpinButton({.name = u"SpinButton1", .parent = ToolBar1, .bounds = {x + 122, 2, 16, 22}});
+    SpinButton1->SetVisible(false);
+    SpinButton1->SetEnabled(false);
+    BitBtn1 = &f.AddButton({.name = u"BitBtn1", .parent = ToolBar1, .bounds = {478, 3, 56, 22}});
+    BitBtn1->SetCaption(u"&OK");
+    BitBtn1->SetDefault(true);
+    BitBtn1->SetModalResult(forms::ModalResult::Ok);
+    BitBtn3 = &f.AddButton({.name = u"BitBtn3", .parent = ToolBar1, .bounds = {538, 3, 60, 22}});
+    BitBtn3->SetCaption(u"&Cancel");
+    BitBtn3->SetCancel(true);
+    BitBtn3->SetModalResult(forms::ModalResult::Cancel);
+
+    StatusBar1 = &f.AddStatusBar({.name = u"StatusBar1", .bounds = {0, 325, 603, 19}, .align = forms::Align::Bottom});
+    StatusBar1->SetPanelWidths({120, 120, 50});
+    Memo1 = &f.AddMemo({.name = u"Memo1", .bounds = {0, 29, 603, 296}, .align = forms::Align::Client});
+    Memo1->SetScrollBars(forms::ScrollBars::Both);
+    Memo1->SetRightToLeft(true);
+
+    OpenDialog1 = &f.AddOpenDialog(u"OpenDialog1");
+    OpenDialog1->SetFilter(kTextFileFilter);
+    SaveDialog1 = &f.AddSaveDialog(u"SaveDialog1");
+    SaveDialog1->SetFilter(kTextFileFilter);
+    Timer2 = &f.AddTimer(u"Timer2");
+    Timer2->SetInterval(100);
+    Timer2->SetEnabled(false);
+
+    keyboard_.emplace(unit, KeyboardPolicy{.indicator = PressedButtonIndicator(*btnHeb, *btnEng),
+                                           .busyMark = &unit.busy,
+                                           .delay = Timer2,
+                                           .showAtOnce = false,
+                                           .thirdLanguage = ThirdLanguage::OppositeAfterTheDelay,
+                                           .onCreation = std::nullopt,
+                                           .onShowing = std::nullopt,
+                                           .onActivation = platform::kLangHebrew,
+                                           .onClosing = platform::kLangEnglish,
+                                           .hookInstalledOn = WindowEvent::Creation,
+                                           .hookRemovedOn = WindowEvent::Destruction,
+                                           .altShiftMark = nullptr});
+
+    btnHeb->OnClick = [this] { btnHebClick(); };
+    btnEng->OnClick = [this] { btnEngClick(); };
+    btnCopy->OnClick = [this] { Memo1->CopyToClipboard(); };
+    btnCut->OnClick = [this] { Memo1->CutToClipboard(); };
+    btnPaste->OnClick = [this] { Memo1->PasteFromClipboard(); };
+    btnUndo->OnClick = [this] { Memo1->Undo(); };
+    btnR->OnClick = [this] { btnRClick(); };
+    btnL->OnClick = [this] { btnLClick(); };
+    btnOPen->OnClick = [this] { btnOPenClick(); };
+    btnSave->OnClick = [this] { btnSaveClick(); };
+    ToolButton3->OnClick = [this] { Memo1->SetSelText(u"%%d"); };
+    ToolButton7->OnClick = [this] { Memo1->SetSelText(u"%%p"); };
+    ToolButton8->OnClick = [this] { Memo1->SetSelText(u"%%c"); };
+    CheckBox1->OnClick = [this] { CheckBox1Click(); };
+    Timer2->OnTimer = [this] { Timer2Timer(); };
+    f.OnCreate = [this] { FormCreate(); };
+    f.OnShow = [this] { FormShow(); };
+    f.OnActivate = [this] { FormActivate(); };
+    f.OnClose = [this] { FormClose(); };
+    f.Loaded();
+}
+
+Tfrmmtext::~Tfrmmtext() {
+    keyboard_->WindowEventHappened(WindowEvent::Destruction);
+    form_.reset();
+}
+
+void Tfrmmtext::UseStyle() {
+    frmFonts_.SetFntType(cfont);
+    frmFonts_.cStFont = cfont;
+    frmFonts_.cStBack = cstyle.TextGenerationFlag() == 2;
+}
+
+void Tfrmmtext::FillStatusBar() {
+    StatusBar1->SetPanelText(0, cstyle.Name());
+    StatusBar1->SetPanelText(1, cfont);
+    // The number box's step is never given a value: the panel shows it as zero.
+    StatusBar1->SetPanelText(2, u"0");
+}
+
+bool Tfrmmtext::NewMtext() {
+    cstyle = doc.ActiveTextStyle();
+    cfont = cstyle.FontFile();
+    UseStyle();
+    const host::IAcadUtility utility = doc.Utility();
+    pp = utility.GetPoint(std::u16string(kCornerPrompt));
+    ihh = utility.GetDistance(pp, std::u16string(kLineHeightPrompt));
+    iiap.ActiveDocument().SendCommand(std::u16string(kEndPromptLine));
+    // A text without line height cannot be given one: the host would add it and then refuse the
+    // height, leaving half a text behind.
+    if (!(ihh > 0)) {
+        utility.Prompt(std::u16string(kNoLineHeight));
+        return false;
+    }
+    Memo1->Clear();
+    FillStatusBar();
+    return true;
+}
+
+void Tfrmmtext::FillMemo() {
+    cstyle = doc.TextStyles().Item(mttx.StyleName());
+    cfont = cstyle.FontFile();
+    UseStyle();
+    Memo1->Clear();
+    SetAlignment(mttx.AttachmentPoint() == kTopRight);
+    loadedText_ = mttx.TextString();
+    storedParagraphs_ = StoredParagraphs(loadedText_);
+    shownLines_.clear();
+    shownLines_.reserve(storedParagraphs_.size());
+    for (const auto& paragraph : storedParagraphs_) shownLines_.push_back(frmFonts_.AcadToEditWin(paragraph));
+    Memo1->SetLines(shownLines_);
+    FillStatusBar();
+}
+
+void Tfrmmtext::SetAlignment(bool right) {
+    btnR->SetDown(right);
+    btnL->SetDown(!right);
+    Memo1->SetRightToLeft(right);
+}
+
+std::u16string Tfrmmtext::StoredText(std::size_t& longest) const {
+    const std::vector<std::u16string> lines = Memo1->Lines();
+    // The lines the user kept at the start and at the end keep their stored form.
+    const std::size_t common = std::min(lines.size(), shownLines_.size());
+    std::size_t head = 0;
+    while (head < common && lines[head] == shownLines_[head]) ++head;
+    std::size_t tail = 0;
+    while (tail < common - head && lines[lines.size() - 1 - tail] == shownLines_[shownLines_.size() - 1 - tail]) ++tail;
+
+    std::u16string text;
+    longest = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::u16string stored;
+        if (i < head) {
+            stored = storedParagraphs_[i];
+        } else if (i >= lines.size() - tail) {
+            stored = storedParagraphs_[shownLines_.size() - (lines.size() - i)];
+        } else {
+            stored = frmFonts_.EditToacadWin(lines[i]);
+        }
+        longest = std::max(longest, stored.size());
+        text += stored;
+        text += kParagraph;
+    }
+    return text;
+}
+
+void Tfrmmtext::ExplodeAndRedraw(std::u16string_view explode) const {
+    if (CheckBox1->Checked()) iiap.ActiveDocument().SendCommand(std::u16string(explode));
+    iiap.ActiveDocument().SendCommand(std::u16string(kRedraw));
+}
+
+void Tfrmmtext::CreateMtext() {
+    if (Memo1->LineCount() == 0) return;
+    std::size_t longest = 0;
+    const std::u16string text = StoredText(longest);
+    const host::IAcadBlock space = doc.ActiveLayout().Block();
+    mttx = space.AddMText(pp, ihh * static_cast<double>(longest), text);
+    mttx.StyleName(cstyle.Name());
+    mttx.Height(ihh);
+    mttx.AttachmentPoint(btnR->Down() ? kTopRight : kTopLeft);
+    // The new text is the drawing's last entity.
+    ExplodeAndRedraw(kExplodeLast);
+}
+
+void Tfrmmtext::EditMtext() {
+    if (Memo1->LineCount() == 0) return;
+    // Nothing changed: the text stays exactly as it was read, format group and all.
+    if (Memo1->Lines() != shownLines_) {
+        std::size_t longest = 0;
+        mttx.TextString(StoredText(longest));
+    }
+    if (alignmentChosen_) mttx.AttachmentPoint(btnR->Down() ? kTopRight : kTopLeft);
+    // The edited text need not be the drawing's last entity: EXPLODE selects it by its handle,
+    // which goes into the command string only when it is plain hexadecimal.
+    std::u16string explode;
+    if (CheckBox1->Checked()) {
+        const std::u16string handle = mttx.Handle();
+        if (!IsHexHandle(handle)) {
+            throw std::runtime_error("The text's handle \"" + Utf16ToUtf8(handle) + "\" is not hexadecimal; it was not exploded.");
+        }
+        explode = u"EXPLODE (handent \"" + handle + u"\")  ";
+    }
+    ExplodeAndRedraw(explode);
+}
+
+void Tfrmmtext::btnHebClick() { keyboard_->ShowAndActivate(platform::kLangHebrew); }
+void Tfrmmtext::btnEngClick() { keyboard_->ShowAndActivate(platform::kLangEnglish); }
+
+void Tfrmmtext::btnRClick() {
+    alignmentChosen_ = true;
+    Memo1->SetRightToLeft(true);
+}
+
+void Tfrmmtext::btnLClick() {
+    alignmentChosen_ = true;
+    Memo1->SetRightToLeft(false);
+}
+
+void Tfrmmtext::btnOPenClick() {
+    if (!OpenDialog1->Execute()) return;
+    const std::u16string path = OpenDialog1->FileName();
+    const storage::FileContents file = files_.Read(std::filesystem::path(path));
+    if (file.state != storage::FileContents::State::Read) {
+        throw std::runtime_error("Cannot read the file \"" + PathText(path) + "\".");
+    }
+    Memo1->SetLines(ReadPlainTextLines(file.bytes));
+}
+
+void Tfrmmtext::btnSaveClick() {
+    if (!SaveDialog1->Execute()) return;
+    files_.Replace(std::filesystem::path(SaveDialog1->FileName()), WritePlainTextLines(Memo1->Lines()));
+}
+
+void Tfrmmtext::CheckBox1Click() {
+    const bool explode = CheckBox1->Checked();
+    MaskEdit1->SetEnabled(explode);
+    SpinButton1->SetEnabled(explode);
+}
+
+void Tfrmmtext::FormCreate() { keyboard_->WindowEventHappened(WindowEvent::Creation); }
+
+void Tfrmmtext::FormShow() {
+    CheckBox1Click();
+    if (form_->Visible()) Memo1->SetFocus();
+}
+
+void Tfrmmtext::FormActivate() { keyboard_->WindowEventHappened(WindowEvent::Activation); }
+void Tfrmmtext::FormClose() { keyboard_->WindowEventHappened(WindowEvent::Closing); }
+void Tfrmmtext::Timer2Timer() { keyboard_->DelayElapsed(); }
+void Tfrmmtext::LanguageChanged(platform::LanguageId lang) { keyboard_->LanguageChanged(lang); }
+
+}  // namespace lumo::editors
