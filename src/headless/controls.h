@@ -159,8 +159,8 @@ public:
                 if (shift.ctrl) CopyToClipboard();
                 if (shift.shift) PasteFromClipboard();
                 break;
-            case vk::Home: buffer_.MoveCaret(Move::Home, shift.shift); break;
-            case vk::End: buffer_.MoveCaret(Move::End, shift.shift); break;
+            case vk::Home: buffer_.MoveCaret(shift.ctrl ? Move::TextStart : Move::Home, shift.shift); break;
+            case vk::End: buffer_.MoveCaret(shift.ctrl ? Move::TextEnd : Move::End, shift.shift); break;
             case vk::Left: buffer_.MoveCaret(rtl ? Move::Forward : Move::Backward, shift.shift); break;
             case vk::Right: buffer_.MoveCaret(rtl ? Move::Backward : Move::Forward, shift.shift); break;
             case vk::Up: buffer_.MoveCaret(Move::Up, shift.shift); break;

@@ -127,6 +127,8 @@ void TextBuffer::MoveCaret(Move move, bool extend) {
             to = LineIndex(line) + LineLength(line);
             break;
         }
+        case Move::TextStart: to = 0; break;
+        case Move::TextEnd: to = Length(); break;
         case Move::Up:
         case Move::Down: {
             const int line = LineFromChar(caret_);

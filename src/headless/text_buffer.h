@@ -49,7 +49,8 @@ public:
     // Caret keys in logical order: Backward / Forward one character; Up / Down a line (in a
     // single line, the same as Backward / Forward); Home / End of the caret's line. With
     // `extend` the selection's anchor stays.
-    enum class Move { Backward, Forward, Up, Down, Home, End };
+    // Home and End go to the ends of the caret's line, TextStart and TextEnd to those of the text.
+    enum class Move { Backward, Forward, Up, Down, Home, End, TextStart, TextEnd };
     void MoveCaret(Move move, bool extend);
 
     // Lines as the text's line breaks make them: a text of n line breaks has n + 1.
