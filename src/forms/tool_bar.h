@@ -32,6 +32,15 @@ inline constexpr int PlusMinus = 3;   // U+00B1
 inline constexpr int Diameter = 4;    // U+00F8
 inline constexpr int SoftHyphen = 5;  // U+00AD, drawn as a hyphen
 inline constexpr int Macron = 6;      // U+00AF
+// The multiline editor's commands.
+inline constexpr int Copy = 16;
+inline constexpr int Cut = 17;
+inline constexpr int Paste = 18;
+inline constexpr int Undo = 19;
+inline constexpr int AlignRight = 20;
+inline constexpr int AlignLeft = 21;
+inline constexpr int Open = 22;
+inline constexpr int Save = 23;
 }  // namespace picture
 
 class ToolButton : public Control {
