@@ -60,10 +60,17 @@ void HeadlessMemo::AddLine(std::u16string_view text) {
     Edited(buffer_.ReplaceSelection(insert, TextBuffer::EditKind::Program));
 }
 
+// One pass over the text (asking line by line would scan it once per line).
 std::vector<std::u16string> HeadlessMemo::Lines() const {
     std::vector<std::u16string> lines;
-    const int count = LineCount();
-    for (int i = 0; i < count; ++i) lines.push_back(Line(i));
+    const std::u16string& text = buffer_.text();
+    std::size_t start = 0;
+    for (std::size_t at = text.find(kLineBreak); at != std::u16string::npos; at = text.find(kLineBreak, start)) {
+        lines.push_back(text.substr(start, at - start));
+        start = at + kLineBreak.size();
+    }
+    // A text that ends with a line break has no empty line after it.
+    if (start < text.size()) lines.push_back(text.substr(start));
     return lines;
 }
 
