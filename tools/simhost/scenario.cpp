@@ -397,11 +397,56 @@ struct Differ {
     }
 };
 
+bool IsPlainFileName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string_view::npos;
+}
+
+// "files": {"in.txt": "ff fe 41 00"}: plain file names and the hex of their bytes.
+std::map<std::string, std::string> FilesFromJson(const Json& j, const std::string& where) {
+    if (!j.is_object()) Fail(where, "an object of file names and the hex of their bytes is expected");
+    std::map<std::string, std::string> files;
+    for (const auto& [name, bytes] : j.items()) {
+        if (!IsPlainFileName(name)) Fail(Child(where, name), "a plain file name is expected (no folder, no drive)");
+        files[name] = ParseHex(GetString(bytes, Child(where, name)), Child(where, name));
+    }
+    return files;
+}
+
+// The user's files before the run; file dialog answers that name one of them by its plain
+// name are given its full path, as the user would pick it in the dialog.
+std::vector<user_actions::UserAction> PutFiles(const Scenario& scenario, const std::filesystem::path& folder) {
+    std::vector<user_actions::UserAction> actions = scenario.editorActions;
+    if (!scenario.files) return actions;
+    for (const auto& [name, bytes] : *scenario.files) {
+        std::ofstream out(folder / PathFromUtf8(name), std::ios::binary);
+        out << bytes;
+        if (!out) throw std::runtime_error("cannot write the scenario's file " + name);
+    }
+    for (auto& a : actions) {
+        if (a.kind == user_actions::UserAction::Kind::ChooseFile && IsPlainFileName(Utf16ToUtf8(a.text))) {
+            a.text = (folder / PathFromUtf8(Utf16ToUtf8(a.text))).u16string();
+        }
+    }
+    return actions;
+}
+
+Json FilesAfter(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[PathToUtf8(entry.path().filename())] = HexOf(std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    Json j = Json::object();
+    for (auto& [name, hex] : files) j[name] = std::move(hex);
+    return j;
+}
+
 }  // namespace
 
 Scenario ParseScenario(const Json& j, const std::filesystem::path& baseFolder) {
     const std::string where(kSource);
-    CheckKeys(j, where, {"description", "hostRunning", "drawing", "hebFonts", "user", "messageBoxes", "editor", "faults", "script"});
+    CheckKeys(j, where, {"description", "hostRunning", "drawing", "hebFonts", "files", "user", "messageBoxes", "editor", "faults", "script"});
     Scenario s;
     if (j.contains("description")) s.description = GetString(j["description"], Child(where, "description"));
     if (j.contains("hostRunning")) s.hostRunning = GetBool(j["hostRunning"], Child(where, "hostRunning"));
@@ -416,6 +461,7 @@ Scenario ParseScenario(const Json& j, const std::filesystem::path& baseFolder) {
         }
     }
     if (j.contains("hebFonts")) s.hebFonts = HebFontsFromJson(j["hebFonts"], Child(where, "hebFonts"));
+    if (j.contains("files")) s.files = FilesFromJson(j["files"], Child(where, "files"));
     auto list = [&](const char* key) -> const Json& {
         const auto& v = j[key];
         if (!v.is_array()) Fail(Child(where, key), "an array is expected");
@@ -467,6 +513,8 @@ Json RunScenario(const Scenario& scenario, const TargetFactory& makeTarget) {
         std::ofstream out(data.path() / "HebFonts.txt", std::ios::binary);
         out << *scenario.hebFonts;
     }
+    const TempFolder userFiles;
+    const std::vector<user_actions::UserAction> editorActions = PutFiles(scenario, userFiles.path());
 
     Json result = Json::object();
     result["calls"] = nullptr;  // first in the result, filled in below
@@ -474,7 +522,7 @@ Json RunScenario(const Scenario& scenario, const TargetFactory& makeTarget) {
     std::vector<std::string> targetErrors;
     {
         const auto target = makeTarget(TargetSetup{scenario.hostRunning ? host.Application() : nullptr,
-                                                   scenario.messageBoxAnswers, data.path(), scenario.editorActions});
+                                                   scenario.messageBoxAnswers, data.path(), editorActions});
         for (const auto& step : scenario.script) {
             if (step.kind == ScriptStep::Kind::SetVariable) {
                 host.drawing().variables[step.variable] = step.value;
@@ -517,6 +565,7 @@ Json RunScenario(const Scenario& scenario, const TargetFactory& makeTarget) {
     result["updates"] = std::move(updates);
     result["drawing"] = DrawingToJson(host.drawing());
     result["hebFonts"] = HebFontsAfter(data.path());
+    if (scenario.files) result["files"] = FilesAfter(userFiles.path());
 
     Json errors = Json::array();
     for (const auto& e : host.scriptErrors()) errors.push_back(e);

@@ -5,6 +5,7 @@
 // can be compared with an expected one. The format is described in docs/scenarios.md.
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,10 @@ struct Scenario {
     bool hostRunning = true;
     Drawing drawing;
     std::optional<std::string> hebFonts;  // the font definition file's bytes (Windows-1255)
+    // The user's own files (file name and bytes), put in a folder of their own before the first
+    // call; a file dialog answer that is a plain file name means the file of that name there.
+    // Given (even empty), the result lists the folder's files after the run.
+    std::optional<std::map<std::string, std::string>> files;
     std::vector<UserAnswer> answers;
     std::vector<forms::MsgResult> messageBoxAnswers;
     std::vector<user_actions::UserAction> editorActions;  // the user in the editor windows, in order
@@ -44,7 +49,7 @@ Scenario ParseScenario(const Json& j, const std::filesystem::path& baseFolder);
 Scenario LoadScenario(const std::filesystem::path& file);
 
 // Runs the scenario on a fresh simulated host with a fresh data folder and returns the result
-// JSON: calls, messages, log, commandLine, commands, redraws, updates, drawing, hebFonts,
+// JSON: calls, messages, log, commandLine, commands, redraws, updates, drawing, hebFonts, files,
 // holderCreations and fontFileWrites (where the target sees them; else "unobserved" names
 // them) and scriptErrors (the host's and the target's).
 Json RunScenario(const Scenario& scenario, const TargetFactory& makeTarget);
