@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The demo: lumo.dll inside the stand-in CAD program (simhost.exe) under Wine, on a floor plan
 # whose texts keep Hebrew in each stored form (demo/floor_plan.json). The script calls Newtext
-# (a new text of two lines) and Edit twice (a stored text changed, then a title block's attributes).
+# (a new text of two lines), Edit twice (a stored text changed, then a title block's attributes),
+# Mtext (a new multiline note) and Edit once more (a line added to the legend).
 #
 #   interactive (a display, a terminal, not CI): you type in the add-in's line editor yourself;
 #   scripted (otherwise, or --scripted): under xvfb-run the scenario's editor actions type
@@ -88,7 +89,9 @@ wine_part() {
   finish. Then Edit opens the bedroom's text (picked for you: the simulated host has no drawing
   on the screen): change it and press OK, or Cancel to leave it as it was. Edit then opens the
   title block in the attribute editor: Up and Down move between its attributes, OK writes them
-  back, Cancel or Esc leaves them as they were. Wine cannot switch
+  back, Cancel or Esc leaves them as they were. Mtext then takes its corner and line height
+  from the scenario and opens the multiline editor for a new note: a paragraph a line, OK adds
+  it. The last Edit opens the legend in the same editor. Wine cannot switch
   keyboard layouts for the editor, and it reads your X keyboard once, when it starts: for Hebrew
   letters make Hebrew your first X layout before the demo (setxkbmap il; setxkbmap us after),
   or paste Hebrew text (Ctrl+V or Shift+Insert). A group switch such as us,il with Alt+Shift

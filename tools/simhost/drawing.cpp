@@ -125,4 +125,15 @@ void Drawing::ReserveHandles() {
     }
 }
 
+std::vector<std::u16string> SplitParagraphs(std::u16string_view text) {
+    std::vector<std::u16string> out;
+    std::size_t start = 0;
+    for (;;) {
+        const auto at = text.find(u"\\P", start);
+        out.emplace_back(text.substr(start, at == std::u16string_view::npos ? std::u16string_view::npos : at - start));
+        if (at == std::u16string_view::npos) return out;
+        start = at + 2;
+    }
+}
+
 }  // namespace lumo::simhost

@@ -57,6 +57,10 @@ std::u16string FormatHandle(std::uint64_t handle);
 // Parses a handle the way HandleToObject does (hex, either case); nullopt when it is not one.
 std::optional<std::uint64_t> ParseHandle(std::u16string_view text);
 
+// A multiline text's string split at its paragraph code "\P" (a final "\P" gives a final empty
+// piece); formatting codes are not interpreted.
+std::vector<std::u16string> SplitParagraphs(std::u16string_view text);
+
 // Upper-cases ASCII letters: names of members, variables, styles and selection sets are
 // compared this way.
 std::u16string UpperAscii(std::u16string_view s);

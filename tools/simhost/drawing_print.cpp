@@ -41,14 +41,25 @@ void PrintText(const Drawing& drawing, const Entity& e, TfrmFonts& fonts, std::o
     out << "      stored   " << (e.textString.empty() ? "(empty)" : HexOf(Narrow(e.textString))) << "\n";
     if (e.textString.empty()) return;
     out << "      as is    " << AsIs(e.textString) << "\n";
-    out << "      decoded  " << Utf16ToUtf8(fonts.AcadToEditWin(e.textString)) << "\n";
+    if (e.kind != EntityKind::MText) {
+        out << "      decoded  " << Utf16ToUtf8(fonts.AcadToEditWin(e.textString)) << "\n";
+        return;
+    }
+    // A paragraph a line, as the multiline editor shows them (a final "\P" ends the last one).
+    auto paragraphs = SplitParagraphs(e.textString);
+    if (paragraphs.size() > 1 && paragraphs.back().empty()) paragraphs.pop_back();
+    const char* label = "      decoded  ";
+    for (const auto& paragraph : paragraphs) {
+        out << label << Utf16ToUtf8(fonts.AcadToEditWin(paragraph)) << "\n";
+        label = "               ";
+    }
 }
 
 }  // namespace
 
 void PrintDrawing(const Drawing& drawing, TfrmFonts& fonts, std::ostream& out) {
     for (const auto& e : drawing.entities) {
-        if (e.kind == EntityKind::Text) PrintText(drawing, e, fonts, out);
+        if (e.kind == EntityKind::Text || e.kind == EntityKind::MText) PrintText(drawing, e, fonts, out);
         for (const auto& a : e.attributes) PrintText(drawing, a, fonts, out);
     }
 }

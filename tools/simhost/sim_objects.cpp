@@ -455,17 +455,6 @@ private:
 
 // ---- The host's command line ----
 
-std::vector<std::u16string> Paragraphs(const std::u16string& text) {
-    std::vector<std::u16string> out;
-    std::size_t start = 0;
-    for (;;) {
-        const auto at = text.find(u"\\P", start);
-        out.push_back(text.substr(start, at == std::u16string::npos ? std::u16string::npos : at - start));
-        if (at == std::u16string::npos) return out;
-        start = at + 2;
-    }
-}
-
 // EXPLODE on one entity of the drawing. A multiline text becomes one single-line text per
 // non-empty paragraph, with its style and height, the first at its insertion point and each
 // next 1.5 heights lower (an empty paragraph keeps its line free); its formatting codes are not
@@ -477,7 +466,7 @@ std::string Explode(HostState& st, const Entity& target) {
     const Entity text = target;  // the entity goes before its parts are added
     drawing.Erase(text.handle);
     std::string made;
-    const auto paragraphs = Paragraphs(text.textString);
+    const auto paragraphs = SplitParagraphs(text.textString);
     for (std::size_t i = 0; i < paragraphs.size(); ++i) {
         if (paragraphs[i].empty()) continue;
         Entity part;
