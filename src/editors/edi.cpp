@@ -130,18 +130,7 @@ Tfrmmtext::Tfrmmtext(forms::Backend& backend, KeyboardUnit& unit, TfrmFonts& frm
     Timer2->SetInterval(100);
     Timer2->SetEnabled(false);
 
-    keyboard_.emplace(unit, KeyboardPolicy{.indicator = PressedButtonIndicator(*btnHeb, *btnEng),
-                                           .busyMark = &unit.busy,
-                                           .delay = Timer2,
-                                           .showAtOnce = false,
-                                           .thirdLanguage = ThirdLanguage::OppositeAfterTheDelay,
-                                           .onCreation = std::nullopt,
-                                           .onShowing = std::nullopt,
-                                           .onActivation = platform::kLangHebrew,
-                                           .onClosing = platform::kLangEnglish,
-                                           .hookInstalledOn = WindowEvent::Creation,
-                                           .hookRemovedOn = WindowEvent::Destruction,
-                                           .altShiftMark = nullptr});
+    keyboard_.emplace(unit, PressedButtonsPolicy(*btnHeb, *btnEng, unit, *Timer2));
 
     btnHeb->OnClick = [this] { btnHebClick(); };
     btnEng->OnClick = [this] { btnEngClick(); };

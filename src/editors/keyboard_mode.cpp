@@ -125,4 +125,19 @@ void KeyboardMode::KeyUp() {
     Activate(unit_.curLang == kLangHebrew ? kLangEnglish : kLangHebrew);
 }
 
+KeyboardPolicy PressedButtonsPolicy(forms::ToolButton& hebrew, forms::ToolButton& english, KeyboardUnit& unit, forms::Timer& delay) {
+    return KeyboardPolicy{.indicator = PressedButtonIndicator(hebrew, english),
+                          .busyMark = &unit.busy,
+                          .delay = &delay,
+                          .showAtOnce = false,
+                          .thirdLanguage = ThirdLanguage::OppositeAfterTheDelay,
+                          .onCreation = std::nullopt,
+                          .onShowing = std::nullopt,
+                          .onActivation = platform::kLangHebrew,
+                          .onClosing = platform::kLangEnglish,
+                          .hookInstalledOn = WindowEvent::Creation,
+                          .hookRemovedOn = WindowEvent::Destruction,
+                          .altShiftMark = nullptr};
+}
+
 }  // namespace lumo::editors

@@ -90,6 +90,12 @@ struct KeyboardPolicy {
     bool* altShiftMark = nullptr;
 };
 
+// The multiline editor's policy (and the base of the find-and-replace editor's): `hebrew` and
+// `english` pressed show the language, the unit's flag is the busy mark, `delay` the delay; a
+// notification is followed only after the delay, a third language giving the opposite of what is
+// shown; Hebrew at every activation, English on closing; the hook from creation to destruction.
+KeyboardPolicy PressedButtonsPolicy(forms::ToolButton& hebrew, forms::ToolButton& english, KeyboardUnit& unit, forms::Timer& delay);
+
 class KeyboardMode {
 public:
     // `policy` must name an indicator, a busy mark and a delay timer, which outlive the mode.

@@ -1,4 +1,4 @@
-// The shared keyboard mode in the multiline editor's configuration, on a small headless form of
+// The shared keyboard mode in the multiline editor's configuration (PressedButtonsPolicy), on a small headless form of
 // its own run through the module's editor session: Hebrew and English buttons of which the one
 // of the language is pressed, Timer2 as the delay, the unit's flag as the busy mark, outside
 // switches followed only after 100 ms (a third language then gives English when Hebrew is
@@ -44,18 +44,7 @@ public:
         }
         Timer2 = &f.AddTimer(u"Timer2");
         Timer2->SetInterval(100);
-        keyboard.emplace(unit, KeyboardPolicy{.indicator = PressedButtonIndicator(*btnHeb, *btnEng),
-                                              .busyMark = &unit.busy,
-                                              .delay = Timer2,
-                                              .showAtOnce = false,
-                                              .thirdLanguage = ThirdLanguage::OppositeAfterTheDelay,
-                                              .onCreation = std::nullopt,
-                                              .onShowing = std::nullopt,
-                                              .onActivation = kLangHebrew,
-                                              .onClosing = kLangEnglish,
-                                              .hookInstalledOn = WindowEvent::Creation,
-                                              .hookRemovedOn = WindowEvent::Destruction,
-                                              .altShiftMark = nullptr});
+        keyboard.emplace(unit, PressedButtonsPolicy(*btnHeb, *btnEng, unit, *Timer2));
         btnHeb->OnClick = [this] { keyboard->ShowAndActivate(kLangHebrew); };
         btnEng->OnClick = [this] { keyboard->ShowAndActivate(kLangEnglish); };
         Timer2->OnTimer = [this] { keyboard->DelayElapsed(); };
