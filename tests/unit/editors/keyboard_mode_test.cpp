@@ -1,5 +1,5 @@
-// The shared keyboard mode in the multiline editor's configuration (PressedButtonsPolicy), on a small headless form of
-// its own run through the module's editor session: Hebrew and English buttons of which the one
+// The shared keyboard mode in the multiline editor's configuration (PressedButtonsPolicy), on a
+// small headless form of its own run through the module's editor session: Hebrew and English buttons of which the one
 // of the language is pressed, Timer2 as the delay, the unit's flag as the busy mark, outside
 // switches followed only after 100 ms (a third language then gives English when Hebrew is
 // pressed, else Hebrew), the hook from creation to destruction, Hebrew at every activation and
