@@ -6,6 +6,7 @@
 
 #include "codec/utf8.h"
 #include "editors/plain_text_file.h"
+#include "editors/form_placement.h"
 
 namespace lumo::editors {
 namespace {
@@ -131,6 +132,13 @@ Tfrmmtext::Tfrmmtext(forms::Backend& backend, KeyboardUnit& unit, TfrmFonts& frm
     Timer2->SetEnabled(false);
 
     keyboard_.emplace(unit, PressedButtonsPolicy(*btnHeb, *btnEng, unit, *Timer2));
+
+    KeepPlacement(f, frmFonts, backend.screen(), u"%FORM_NAME%\\",
+                  {{"CheckBox1.Checked", [this] { return CheckBox1->Checked(); },
+                    [this](bool checked) {
+                        CheckBox1->SetChecked(checked);
+                        CheckBox1Click();
+                    }}});
 
     btnHeb->OnClick = [this] { btnHebClick(); };
     btnEng->OnClick = [this] { btnEngClick(); };

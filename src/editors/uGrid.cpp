@@ -5,6 +5,7 @@
 #include "codec/cp1255.h"
 #include "codec/visual_order.h"
 #include "host/automation_error.h"
+#include "editors/form_placement.h"
 
 namespace lumo::editors {
 namespace {
@@ -57,6 +58,8 @@ TfrmGrid::TfrmGrid(forms::Backend& backend, platform::Keyboard& keyboard, TfrmFo
     // The rows are the block's attributes: none is added, deleted or renamed, so that the
     // write-back always pairs a row with its own attribute.
     grid->SetOptions({});
+
+    KeepPlacement(f, frmFonts, backend.screen(), u"%FORM_NAME%");
 
     btnH->OnClick = [this] { btnHClick(); };
     BitBtn1->OnClick = [this] { BitBtn1Click(); };

@@ -1,4 +1,5 @@
 #include "editors/uedit.h"
+#include "editors/form_placement.h"
 
 #include <string_view>
 
@@ -76,6 +77,8 @@ TfrmLtedit::TfrmLtedit(forms::Backend& backend, KeyboardUnit& unit, TfrmFonts& f
                                            .hookInstalledOn = WindowEvent::Creation,
                                            .hookRemovedOn = WindowEvent::Closing,
                                            .altShiftMark = &isLangChange});
+
+    KeepPlacement(f, frmFonts, backend.screen(), u"%FORM_NAME%\\");
 
     // Handlers, as the form definition attaches them.
     Edit1->OnChange = [this] { Edit1Change(); };

@@ -4,6 +4,7 @@
 // list with its definition file. No command ever shows it; it is an object, not a window.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "fonts/font_list.h"
 #include "storage/file_store.h"
 #include "storage/ini_file.h"
+#include "storage/settings_store.h"
 
 namespace lumo {
 
@@ -73,6 +75,10 @@ public:
     // is updated regardless.
     void changefnt(std::u16string_view fname, fntType ft);
     // END font definitions
+
+    // The settings store the editor windows keep their placement in (see editors/form_placement.h);
+    // set by whoever makes the holder, null where nothing is kept.
+    std::unique_ptr<storage::SettingsStore> jvprgstrystrg1;
 };
 
 }  // namespace lumo

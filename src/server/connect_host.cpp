@@ -7,6 +7,7 @@
 #include "host/caught_error.h"
 #include "forms/event_dispatch.h"
 #include "server/module.h"
+#include "storage/ini_settings.h"
 #include "storage/file_store.h"
 
 namespace lumo::server {
@@ -29,8 +30,12 @@ bool Module::ConnectHost() {
     // Not guarded: a host that cannot name its active document fails the command.
     hostDoc = hostApp.ActiveDocument();
     if (!frmFonts) {
-        frmFonts = std::make_unique<TfrmFonts>(services_.dataFolder ? services_.dataFolder() : std::filesystem::path{},
-                                               services_.fontFiles ? *services_.fontFiles : storage::DiskFiles());
+        const std::filesystem::path folder = services_.dataFolder ? services_.dataFolder() : std::filesystem::path{};
+        storage::FileStore& files = services_.fontFiles ? *services_.fontFiles : storage::DiskFiles();
+        frmFonts = std::make_unique<TfrmFonts>(folder, files);
+        // The settings store: the platform's, or "Settings.ini" beside the definition file.
+        frmFonts->jvprgstrystrg1 = services_.settings ? services_.settings()
+                                                      : std::make_unique<storage::IniSettings>(folder / storage::kSettingsFileName);
     }
     return true;
 }

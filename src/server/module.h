@@ -23,6 +23,7 @@
 #include "host/acad.h"
 #include "platform/keyboard.h"
 #include "server/editor_session.h"
+#include "storage/settings_store.h"
 
 namespace lumo::editors {
 class TfrmGrid;
@@ -61,6 +62,9 @@ struct ModuleServices {
     forms::Backend* forms = nullptr;
     // Where the holder reads and writes its definition file; null: the disk.
     storage::FileStore* fontFiles = nullptr;
+    // Makes the settings store (the registry on Windows); empty: "Settings.ini" in the data
+    // folder, on the disk.
+    std::function<std::unique_ptr<storage::SettingsStore>()> settings = nullptr;
 };
 
 inline constexpr std::u16string_view kHostProgId = u"BricscadApp.AcadApplication";

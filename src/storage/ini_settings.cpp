@@ -1,0 +1,52 @@
+#include "storage/ini_settings.h"
+
+#include <charconv>
+
+#include "codec/ascii.h"
+#include "codec/utf8.h"
+
+namespace lumo::storage {
+
+IniSettings::IniSettings(std::filesystem::path file, FileStore& files) : file_(std::move(file), files), doc_(file_.Read()) {}
+
+std::optional<std::int32_t> IniSettings::ReadInteger(std::string_view path, std::string_view name) const {
+    const auto text = doc_.Value(path, name);
+    if (!text) return std::nullopt;
+    std::int32_t value = 0;
+    const char* end = text->data() + text->size();
+    const auto [ptr, ec] = std::from_chars(text->data(), end, value);
+    if (ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
+
+std::optional<std::u16string> IniSettings::ReadString(std::string_view path, std::string_view name) const {
+    const auto text = doc_.Value(path, name);
+    if (!text) return std::nullopt;
+    return Utf8ToUtf16(*text);
+}
+
+void IniSettings::Write(std::string_view path, const std::vector<SettingValue>& values) {
+    // The section as it is, with the new values in place of the old and after them.
+    std::vector<IniEntry> entries = doc_.Entries(path);
+    for (const auto& v : values) {
+        std::string text = std::holds_alternative<std::int32_t>(v.value) ? std::to_string(std::get<std::int32_t>(v.value))
+                                                                          : Utf16ToUtf8(std::get<std::u16string>(v.value));
+        bool replaced = false;
+        for (auto& e : entries) {
+            if (AsciiEqualNoCase(e.key, v.name)) {
+                e.value = text;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) entries.push_back({v.name, std::move(text)});
+    }
+    try {
+        file_.WriteSection(path, entries);
+    } catch (const FileWriteError& e) {
+        throw SettingsWriteError(e.what());
+    }
+    doc_ = file_.Read();
+}
+
+}  // namespace lumo::storage
