@@ -159,6 +159,16 @@ std::vector<IniEntry> IniDocument::Entries(std::string_view section) const {
     return out;
 }
 
+std::vector<std::string> IniDocument::SectionNames() const {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < sections_.size(); ++i) {
+        const std::string_view name = View(lines_[sections_[i].header].name);
+        // Only the first of duplicate sections counts.
+        if (sectionIndex_.at(UpperKey(name)) == i) out.emplace_back(name);
+    }
+    return out;
+}
+
 std::vector<std::string> IniDocument::KeyNames(std::string_view section) const {
     std::vector<std::string> out;
     for (auto& e : Entries(section)) out.push_back(std::move(e.key));

@@ -49,6 +49,8 @@ public:
     // The keys of the section (first of duplicate keys, empty keys left out) with their values,
     // in file order. A missing section gives an empty list.
     std::vector<IniEntry> Entries(std::string_view section) const;
+    // The sections' names, in file order, the first of duplicate sections only.
+    std::vector<std::string> SectionNames() const;
     std::vector<std::string> KeyNames(std::string_view section) const;
     std::optional<std::string> Value(std::string_view section, std::string_view key) const;
     std::string ReadString(std::string_view section, std::string_view key, std::string_view fallback) const;

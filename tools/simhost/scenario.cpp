@@ -1,6 +1,7 @@
 #include "simhost/scenario.h"
 
 #include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "codec/utf8.h"
 #include "forms/key_names.h"
 #include "simhost/drawing_json.h"
+#include "storage/ini_settings.h"
 
 namespace lumo::simhost {
 namespace {
@@ -412,6 +414,72 @@ std::map<std::string, std::string> FilesFromJson(const Json& j, const std::strin
     return files;
 }
 
+// "settings": {"frmmtext": {"CheckBox1_Checked": "TRUE", "ShowCmd": 1}}: integers and strings.
+SettingsValues SettingsFromJson(const Json& j, const std::string& where) {
+    if (!j.is_object()) Fail(where, "an object of form names is expected");
+    SettingsValues settings;
+    for (const auto& [path, values] : j.items()) {
+        const std::string at = Child(where, path);
+        if (!values.is_object()) Fail(at, "an object of value names is expected");
+        auto& out = settings[path];
+        for (const auto& [name, value] : values.items()) {
+            if (value.is_number_integer()) {
+                const auto n = value.get<std::int64_t>();
+                if (n < INT32_MIN || n > INT32_MAX) Fail(Child(at, name), "a 32-bit integer is expected");
+                out[name] = static_cast<std::int32_t>(n);
+            } else {
+                out[name] = GetText(value, Child(at, name));
+            }
+        }
+    }
+    return settings;
+}
+
+void PutSettings(const SettingsValues& settings, const std::filesystem::path& file) {
+    storage::IniSettings stored(file);
+    for (const auto& [path, values] : settings) {
+        std::vector<storage::SettingValue> list;
+        for (const auto& [name, value] : values) list.push_back({name, value});
+        stored.Write(path, list);
+    }
+}
+
+// The settings file's sections, each value a number when it reads as one (the file does not
+// keep the kinds the registry does; every setting that is a number is an integer).
+SettingsValues SettingsAfter(const std::filesystem::path& file) {
+    const storage::IniDocument doc = storage::IniFile(file).Read();
+    SettingsValues out;
+    for (const auto& section : doc.SectionNames()) {
+        auto& values = out[section];
+        for (const auto& e : doc.Entries(section)) {
+            std::int32_t n = 0;
+            const auto [end, ec] = std::from_chars(e.value.data(), e.value.data() + e.value.size(), n);
+            if (ec == std::errc() && end == e.value.data() + e.value.size()) {
+                values[e.key] = n;
+            } else {
+                values[e.key] = Utf8ToUtf16(e.value).value_or(u"");
+            }
+        }
+    }
+    return out;
+}
+
+Json SettingsToJson(const SettingsValues& settings) {
+    Json j = Json::object();
+    for (const auto& [path, values] : settings) {
+        Json v = Json::object();
+        for (const auto& [name, value] : values) {
+            if (std::holds_alternative<std::int32_t>(value)) {
+                v[name] = std::get<std::int32_t>(value);
+            } else {
+                v[name] = Utf16ToUtf8(std::get<std::u16string>(value));
+            }
+        }
+        j[path] = std::move(v);
+    }
+    return j;
+}
+
 // The user's files before the run; file dialog answers that name one of them by its plain
 // name are given its full path, as the user would pick it in the dialog.
 std::vector<user_actions::UserAction> PutFiles(const Scenario& scenario, const std::filesystem::path& folder) {
@@ -446,7 +514,7 @@ Json FilesAfter(const std::filesystem::path& folder) {
 
 Scenario ParseScenario(const Json& j, const std::filesystem::path& baseFolder) {
     const std::string where(kSource);
-    CheckKeys(j, where, {"description", "hostRunning", "drawing", "hebFonts", "files", "user", "messageBoxes", "editor", "faults", "script"});
+    CheckKeys(j, where, {"description", "hostRunning", "drawing", "hebFonts", "files", "settings", "user", "messageBoxes", "editor", "faults", "script"});
     Scenario s;
     if (j.contains("description")) s.description = GetString(j["description"], Child(where, "description"));
     if (j.contains("hostRunning")) s.hostRunning = GetBool(j["hostRunning"], Child(where, "hostRunning"));
@@ -462,6 +530,7 @@ Scenario ParseScenario(const Json& j, const std::filesystem::path& baseFolder) {
     }
     if (j.contains("hebFonts")) s.hebFonts = HebFontsFromJson(j["hebFonts"], Child(where, "hebFonts"));
     if (j.contains("files")) s.files = FilesFromJson(j["files"], Child(where, "files"));
+    if (j.contains("settings")) s.settings = SettingsFromJson(j["settings"], Child(where, "settings"));
     auto list = [&](const char* key) -> const Json& {
         const auto& v = j[key];
         if (!v.is_array()) Fail(Child(where, key), "an array is expected");
@@ -513,6 +582,7 @@ Json RunScenario(const Scenario& scenario, const TargetFactory& makeTarget) {
         std::ofstream out(data.path() / "HebFonts.txt", std::ios::binary);
         out << *scenario.hebFonts;
     }
+    if (scenario.settings) PutSettings(*scenario.settings, data.path() / storage::kSettingsFileName);
     const TempFolder userFiles;
     const std::vector<user_actions::UserAction> editorActions = PutFiles(scenario, userFiles.path());
 
@@ -545,6 +615,7 @@ Json RunScenario(const Scenario& scenario, const TargetFactory& makeTarget) {
         else unobserved.push_back("holderCreations");
         if (const auto n = target->FontFileWrites()) result["fontFileWrites"] = *n;
         else unobserved.push_back("fontFileWrites");
+
         if (!unobserved.empty()) result["unobserved"] = std::move(unobserved);
         targetErrors = target->ScriptErrors();
     }
@@ -566,6 +637,7 @@ Json RunScenario(const Scenario& scenario, const TargetFactory& makeTarget) {
     result["drawing"] = DrawingToJson(host.drawing());
     result["hebFonts"] = HebFontsAfter(data.path());
     if (scenario.files) result["files"] = FilesAfter(userFiles.path());
+    if (scenario.settings) result["settings"] = SettingsToJson(SettingsAfter(data.path() / storage::kSettingsFileName));
 
     Json errors = Json::array();
     for (const auto& e : host.scriptErrors()) errors.push_back(e);

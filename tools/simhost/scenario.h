@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "simhost/command_target.h"
@@ -27,6 +28,10 @@ struct ScriptStep {
     host::Variant value;
 };
 
+// The per-user settings as the add-in keeps them: path (a window's form name) -> value name ->
+// an integer or a string.
+using SettingsValues = std::map<std::string, std::map<std::string, std::variant<std::int32_t, std::u16string>>>;
+
 struct Scenario {
     std::string description;
     bool hostRunning = true;
@@ -36,6 +41,9 @@ struct Scenario {
     // call; a file dialog answer that is a plain file name means the file of that name there.
     // Given (even empty), the result lists the folder's files after the run.
     std::optional<std::map<std::string, std::string>> files;
+    // The settings the add-in finds stored at the start ("Settings.ini" in the data folder);
+    // given (even empty), the result shows the stored settings after the run.
+    std::optional<SettingsValues> settings;
     std::vector<UserAnswer> answers;
     std::vector<forms::MsgResult> messageBoxAnswers;
     std::vector<user_actions::UserAction> editorActions;  // the user in the editor windows, in order
@@ -49,7 +57,7 @@ Scenario ParseScenario(const Json& j, const std::filesystem::path& baseFolder);
 Scenario LoadScenario(const std::filesystem::path& file);
 
 // Runs the scenario on a fresh simulated host with a fresh data folder and returns the result
-// JSON: calls, messages, log, commandLine, commands, redraws, updates, drawing, hebFonts, files,
+// JSON: calls, messages, log, commandLine, commands, redraws, updates, drawing, hebFonts, files, settings,
 // holderCreations and fontFileWrites (where the target sees them; else "unobserved" names
 // them) and scriptErrors (the host's and the target's).
 Json RunScenario(const Scenario& scenario, const TargetFactory& makeTarget);
