@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "codec/ascii.h"
 #include "codec/cp1255.h"
 #include "codec/visual_order.h"
 #include "host/automation_error.h"
@@ -13,13 +14,6 @@ namespace {
 std::u16string DecimalText(std::size_t n) {
     const std::string digits = std::to_string(n);
     return std::u16string(digits.begin(), digits.end());
-}
-
-std::u16string UpperAscii(std::u16string s) {
-    for (char16_t& c : s) {
-        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
-    }
-    return s;
 }
 
 }  // namespace
@@ -137,7 +131,7 @@ void TfrmGrid::update() {
 }
 
 void TfrmGrid::btnHClick() {
-    if (UpperAscii(btnH->Caption()) == u"&ENGLISH") {
+    if (AsciiEqualNoCase(std::u16string_view(btnH->Caption()), u"&ENGLISH")) {
         grid->SetRightToLeft(false);
         btnH->SetCaption(kGridToHebrew);
         platform::ActivateEnglishLayout(keyboard_);

@@ -1,14 +1,16 @@
 #include "storage/settings_store.h"
 
+#include "codec/ascii.h"
+
 namespace lumo::storage {
 
 std::optional<bool> ParseBoolean(std::u16string_view text) {
-    std::u16string upper(text);
-    for (char16_t& c : upper) {
-        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+    for (const std::u16string_view t : {u"TRUE", u"YES", u"Y"}) {
+        if (AsciiEqualNoCase(text, t)) return true;
     }
-    if (upper == u"TRUE" || upper == u"YES" || upper == u"Y") return true;
-    if (upper == u"FALSE" || upper == u"NO" || upper == u"N") return false;
+    for (const std::u16string_view f : {u"FALSE", u"NO", u"N"}) {
+        if (AsciiEqualNoCase(text, f)) return false;
+    }
     return std::nullopt;
 }
 
