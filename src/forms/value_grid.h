@@ -7,9 +7,14 @@
 // has an editor: typing goes into the cell's text at once (Cell reads it back straight away);
 // when the current cell changes the new cell's text is selected, so typing replaces it.
 //
-// Keys from the user: arrows move between cells, Ctrl+Delete deletes the current row (when
-// rows may be deleted), Insert inserts an empty row before it and Down on a filled last row
-// appends one (when rows may be added).
+// Keys from the user: Up and Down move the current row (Left and Right the caret in the cell's
+// editor), Ctrl+Delete deletes the current row (when rows may be deleted), Insert inserts an
+// empty row before it and Down on a filled last row appends one (when rows may be added).
+// Enter, Esc and Tab stay the form's dialog keys.
+//
+// Right to left the grid is mirrored: the keys column at the right edge, the values column on
+// its left, texts right-aligned and read right to left. A change of direction while the grid
+// is shown moves the columns and the editor, which keeps its text.
 
 #include <string>
 #include <string_view>

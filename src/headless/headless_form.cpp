@@ -282,6 +282,9 @@ void HeadlessForm::Perform(Action action) {
             if (action.first < 0 || action.first > 1 || action.second < 1 || action.second >= grid.RowCount()) {
                 Fail(action, "the grid has no such cell");
             }
+            // The current cell has the editor over it: a click there lands in the editor, whose
+            // caret goes where the platform's edit control puts it, so no script relies on it.
+            if (action.first == grid.Col() && action.second == grid.Row()) Fail(action, user_actions::kCurrentCellClicked);
             FocusByMouse(RequireWidget(action));
             grid.SetCol(action.first);
             grid.SetRow(action.second);

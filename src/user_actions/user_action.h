@@ -26,7 +26,7 @@ struct UserAction {
         ClickUp,     // control: the up arrow of a spin button
         ClickDown,   // control: its down arrow
         Select,      // control, first = start, second = length: a selection made in an edit line or memo
-        SelectCell,  // control, first = column, second = row: a click into a cell of a name/value grid
+        SelectCell,  // control, first = column, second = row: a click into a cell of a name/value grid (not the current one)
         ChooseItem,  // control, first = index: an item picked from a combo box's list
         CloseBox,    // the window's close box
         Resize,      // first = width, second = height: the user drags the window's frame
@@ -94,5 +94,10 @@ std::string AnswerName(forms::MsgResult answer);
 // The action in words, for error messages: "Type \"abc\" into Edit1", "Press Ctrl+Shift+Tab in
 // Edit1", "Select 2+3 in Edit1", "SelectCell 1,2 in grd", "Wait 600 ms".
 std::string Describe(const UserAction& action);
+
+// Why both players refuse a SelectCell of the grid's current cell: the click would land in the
+// cell's editor, where the platform's edit control places the caret, rather than select the cell.
+inline constexpr char kCurrentCellClicked[] =
+    "it is the current cell: a click there goes into its editor rather than selecting the cell (edit it with keys)";
 
 }  // namespace lumo::user_actions

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forms/forms.h"
@@ -208,6 +209,43 @@ TEST_F(EditorUserTest, SelectsHoldsModifiersAndFillsTheClipboardAsAPersonDoes) {
     EXPECT_TRUE(editors->ScriptErrors().empty()) << ::testing::PrintToString(editors->ScriptErrors());
     EXPECT_TRUE(edit->Text() == u"aXd") << Utf16ToUtf8(edit->Text());
     EXPECT_TRUE(pasted == u"\u05D4\u05D3") << Utf16ToUtf8(pasted);
+}
+
+TEST_F(EditorUserTest, SelectCellClicksTheCellInEitherDirectionOrSaysWhyNot) {
+    // A grid below the line with more rows than it shows, so a row is scrolled into view before
+    // its cell is clicked.
+    form->SetClientSize({420, 200});
+    auto& grid = form->AddValueGrid({.name = u"grid", .bounds = {8, 100, 404, 94}});
+    grid.SetColWidths(150, 230);
+    grid.SetRowHeight(18);
+    for (const char16_t* key : {u"A", u"B", u"C", u"D", u"E", u"F"}) grid.InsertRow(key, u"v", true);
+    for (const bool rtl : {true, false}) {
+        SCOPED_TRACE(rtl ? "right to left" : "left to right");
+        grid.SetRightToLeft(rtl);
+        const auto result = Run({UserAction::SelectCell(u"grid", 1, 6), UserAction::Type({}, u"\u05D4"),
+                                 UserAction::SelectCell(u"grid", 0, 2), UserAction::Type({}, u"x"),
+                                 UserAction::SelectCell(u"grid", 1, 1), UserAction::Type({}, rtl ? u"r" : u"l"),
+                                 UserAction::Click(u"btnOk")});
+        EXPECT_EQ(result, forms::ModalResult::Ok);
+        EXPECT_TRUE(editors->ScriptErrors().empty()) << ::testing::PrintToString(editors->ScriptErrors());
+        EXPECT_TRUE(grid.Value(6) == u"\u05D4") << Utf16ToUtf8(grid.Value(6));
+        EXPECT_TRUE(grid.Key(2) == u"B") << "the names cannot be edited";
+        EXPECT_TRUE(grid.Value(1) == (rtl ? u"r" : u"l")) << Utf16ToUtf8(grid.Value(1));
+        EXPECT_EQ(grid.Row(), 1);
+    }
+    const std::pair<UserAction, std::string> faults[] = {
+        {UserAction::SelectCell(u"grid", 1, 7), "SelectCell 1,7 in grid: the grid has no such cell"},
+        {UserAction::SelectCell(u"grid", 2, 1), "the grid has no such cell"},
+        {UserAction::SelectCell(u"Edit1", 1, 1), "the control is no name/value grid"},
+        {UserAction::SelectCell(u"grid", 1, 1), "SelectCell 1,1 in grid: it is the current cell"},
+    };
+    for (const auto& [action, error] : faults) {
+        SCOPED_TRACE(error);
+        EXPECT_EQ(Run({action}), forms::ModalResult::Cancel);
+        const auto errors = editors->ScriptErrors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(error), std::string::npos) << errors[0];
+    }
 }
 
 TEST(EditorUser, ActionsNoWindowTookAreReported) {

@@ -84,4 +84,19 @@ struct ControlQuery {
 // when it has none, or does not answer within `timeoutMs`.
 std::optional<ControlQuery> FindControlOfForm(HWND form, std::u16string_view name, UINT timeoutMs);
 
+// The window class of the name/value grid (forms::ValueGrid).
+inline constexpr wchar_t kValueGridWindowClass[] = L"LumoValueGrid";
+// The grid's own message a driver asks where a cell is shown with: wParam the column, lParam the
+// row (data rows from 1). The grid first scrolls the row into view, as a person would before
+// clicking it, then answers the cell's rectangle in its client area, cut to what is shown:
+// packed in the 64 bits of the result (GridCellRect unpacks it), kGridCellHidden when there is
+// no room to show any of it, 0 when the grid has no such cell. Nothing of the sender's is read.
+inline constexpr UINT kGridCellRectMessage = WM_USER + 1;
+inline constexpr LRESULT kGridCellHidden = -1;
+
+// Asks the grid window `grid` (of any thread of this process) where cell (col, row) is shown,
+// as kGridCellRectMessage says: an empty rectangle when there is no room for it; nullopt when
+// the grid has no such cell, `grid` is no grid, or it does not answer within `timeoutMs`.
+std::optional<RECT> GridCellRect(HWND grid, int col, int row, UINT timeoutMs);
+
 }  // namespace lumo::win32

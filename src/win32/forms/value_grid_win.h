@@ -1,6 +1,19 @@
 #pragma once
 // The name/value grid of the Win32 forms backend: a window of our own class that draws the
 // title row and the rows, with an EDIT over the current cell as its editor.
+//
+// Layout: the title row stays on top and the data rows below it scroll (a vertical scroll bar
+// when they do not all fit; the current row is kept in view). Left to right, the names column
+// starts at the left edge and the values column follows it; right to left the grid is mirrored:
+// the names column starts at the right edge, the values column is on its left, texts are
+// right-aligned with right-to-left reading and the scroll bar is on the left. A change of
+// direction while the grid is shown lays it out again and makes the editor again (the EDIT
+// takes its alignment when it is made), keeping its text, selection and focus.
+//
+// Keys: the form's loop runs the dialog keys first (Enter, Esc and Tab leave the editor to
+// the form), then OwnKey takes Up and Down (the current row), Insert and Ctrl+Delete (rows, as
+// the options allow); the rest go to the editor. Typing goes into the cell at once (EN_CHANGE),
+// so a value being typed is there whatever ends the dialog.
 
 #include <windows.h>
 
@@ -11,17 +24,19 @@
 
 #include "forms/value_grid.h"
 #include "win32/forms/form_win.h"
+#include "win32/forms/forms_win.h"
 #include "win32/forms/window_win.h"
 
 namespace lumo::win32 {
 
 class WinValueGrid final : public WinControl<forms::ValueGrid>, public Window<WinValueGrid> {
 public:
-    static constexpr WindowClass kClass{L"LumoValueGrid", COLOR_WINDOW};
+    static constexpr WindowClass kClass{kValueGridWindowClass, COLOR_WINDOW};
     // The editor's notifications while the grid is being made or destroyed go nowhere.
     static LRESULT Unbound(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     WinValueGrid(WinForm& form, const forms::ControlSpec& spec);
+    ~WinValueGrid() override;
 
     void SetTitles(std::u16string_view keyTitle, std::u16string_view valueTitle) override;
     void SetColWidths(int keyWidth, int valueWidth) override;
@@ -41,6 +56,7 @@ public:
     void Command(WORD code, WORD id) override;
     bool OwnKey(UINT vk, forms::ShiftState shift) override;
     void FocusedByKeyboard() override;
+    void SetRightToLeftImpl(bool rightToLeft) override;
 
     // The window's own messages.
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -50,10 +66,42 @@ private:
     using GridRow = std::array<std::u16string, 2>;
     void CheckCell(int col, int row) const;
     bool Editable() const { return col_ == 1 || options_.editKeys; }
-    // Puts the editor over the current cell with the cell's text, all selected.
-    void PlaceEditor();
-    void Paint(HDC dc) const;
+
+    // ---- Geometry, in the grid's client area ----
+    int ClientWidth() const;
+    // Data rows that fit below the title row (at least one).
+    int VisibleRows() const;
+    bool RowInView(int row) const { return row >= topRow_ && row < topRow_ + VisibleRows(); }
+    // Where a cell is drawn (mirrored right to left); rows above the first shown get an empty
+    // rectangle.
     RECT CellRect(int col, int row) const;
+    // The cell under a point; false for none (the title row, past the columns or the rows).
+    bool CellAt(POINT at, int& col, int& row) const;
+
+    // ---- Scrolling ----
+    void ScrollTo(int topRow);
+    // Scrolls as little as needed for `row` to be in view.
+    void ShowRow(int row);
+    void UpdateScrollBar();
+    void Scrolled(WORD request);
+    void Wheel(short delta);
+
+    // ---- The editor ----
+    // Makes the EDIT for the current direction, with the old one's text, selection and focus.
+    void MakeEditor();
+    // Where the editor goes: over the current cell, inside its frame (out of sight while the row
+    // is scrolled away).
+    RECT EditorPlace() const;
+    void MoveEditor();
+    // The current cell's text into the editor, all selected; read-only where it cannot be edited.
+    void LoadEditor();
+    // The current cell changed (or its row moved): in view, editor over it with its text.
+    void CurrentCellChanged();
+    void Click(POINT at);
+    // kGridCellRectMessage.
+    LRESULT AnswerCellRect(WPARAM col, LPARAM row);
+
+    void Paint(HDC dc) const;
 
     std::array<std::u16string, 2> titles_{};
     std::array<int, 2> widths_{120, 200};
@@ -62,6 +110,8 @@ private:
     std::vector<GridRow> rows_{GridRow{}};
     int row_ = 1;
     int col_ = 1;
+    int topRow_ = 1;  // the first data row shown
+    int wheel_ = 0;   // wheel movement not yet turned into rows
     bool placing_ = false;
     HFONT shownFont_ = nullptr;  // WM_SETFONT's, owned by whoever set it
     UniqueHwnd editor_;

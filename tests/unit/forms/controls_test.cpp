@@ -6,6 +6,7 @@
 
 #include "forms/busy_cursor.h"
 #include "forms_test_support.h"
+#include "headless/user.h"
 
 namespace lumo::forms_test {
 namespace {
@@ -144,7 +145,6 @@ TEST_F(GridTest, TypingReplacesTheCurrentValueAndDeletingARowShiftsTheRest) {
     grid->InsertRow(u"2", u"b", true);
     grid->InsertRow(u"3", u"c", true);
     backend.user()
-        .SelectCell(u"grid", 1, 1)
         .Type(u"grid", u"שלום")
         .Then([&](forms::Form&) { EXPECT_EQ(grid->Value(1), u"שלום") << "the cell takes the typing at once"; })
         .Press(vk::Back)
@@ -169,6 +169,37 @@ TEST_F(GridTest, RowsAddedByKeysAndKeysOnlyEditableWhenAllowed) {
     RunThenCancel();
     EXPECT_EQ(Values(), (std::vector<std::u16string>{u"a", u"", u"new"}));
     EXPECT_EQ(grid->Row(), 2);
+}
+
+// A click into a cell selects it; the current cell has its editor over it, where a click
+// places the caret as the platform's edit control does, so the scripts may not click it.
+TEST_F(GridTest, SelectCellNeedsACellOtherThanTheCurrentOne) {
+    grid->InsertRow(u"1", u"a", true);
+    grid->InsertRow(u"2", u"b", true);
+    const struct {
+        int col, row;
+        const char* message;
+    } cases[] = {
+        {1, 3, "SelectCell 1,3 in grid: the grid has no such cell"},
+        {2, 1, "the grid has no such cell"},
+        {1, 0, "the grid has no such cell"},
+        {1, 1, "SelectCell 1,1 in grid: it is the current cell"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        user().Clear();
+        user().SelectCell(u"grid", c.col, c.row);
+        try {
+            form->ShowModal();
+            ADD_FAILURE() << "no script error";
+        } catch (const headless::ScriptError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+    user().Clear();
+    user().SelectCell(u"grid", 0, 2).SelectCell(u"grid", 1, 2).Type({}, u"c");
+    RunThenCancel();
+    EXPECT_EQ(Values(), (std::vector<std::u16string>{u"a", u"c"})) << "the cell another click selected takes the typing";
 }
 
 TEST_F(FormTest, SpinStatusBarAndBusyCursor) {

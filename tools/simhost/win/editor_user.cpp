@@ -301,6 +301,19 @@ void EditorUser::Select(HWND editor, const UserAction& action) {
     Send(query.window, EM_SETSEL, static_cast<WPARAM>(action.first), static_cast<LPARAM>(action.first + action.second));
 }
 
+void EditorUser::SelectCell(HWND editor, const UserAction& action) {
+    const win32::ControlQuery query = Find(editor, action);
+    if (query.toolButton >= 0 || ClassOf(query.window) != win32::kValueGridWindowClass) Fail(editor, "the control is no name/value grid");
+    // The grid scrolls the row into view, as a person would before clicking it, and says where
+    // the cell is; the click goes to its centre. The current cell's editor covers that cell.
+    const auto cell = win32::GridCellRect(query.window, action.first, action.second, kQueryTimeoutMs);
+    if (!cell) Fail(editor, "the grid has no such cell");
+    if (::IsRectEmpty(&*cell) != FALSE) Fail(editor, "the grid has no room to show the cell");
+    const POINT centre{(cell->left + cell->right) / 2, (cell->top + cell->bottom) / 2};
+    if (::ChildWindowFromPointEx(query.window, centre, CWP_SKIPINVISIBLE) != query.window) Fail(editor, user_actions::kCurrentCellClicked);
+    ClickAt(editor, query.window, centre);
+}
+
 void EditorUser::PutOnClipboard(HWND editor, const std::u16string& text) {
     // Another program may hold the clipboard for a moment.
     bool open = false;
@@ -379,6 +392,7 @@ void EditorUser::Take(HWND editor, const UserAction& action) {
             break;
         }
         case Kind::Select: Select(editor, action); break;
+        case Kind::SelectCell: SelectCell(editor, action); break;
         case Kind::Clipboard: PutOnClipboard(editor, action.text); return;
         case Kind::CloseBox:
             // Posted: on the virtual display no window manager draws a close box to click.
@@ -390,7 +404,6 @@ void EditorUser::Take(HWND editor, const UserAction& action) {
             waitUntil_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(action.first);
             return;
         case Kind::Screenshot: Picture(editor, action.text); return;
-        case Kind::SelectCell:
         case Kind::ChooseItem:
         case Kind::Resize:
         case Kind::Reactivate:

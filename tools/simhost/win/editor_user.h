@@ -24,10 +24,12 @@
 //     a tool button's TB_GETRECT in its tool bar, or the upper or lower half of an up-down control
 //     (the left or right half of a horizontal one), and the left button pressed and released.
 //     A selection is a click into the edit control (when it has no focus yet) and EM_SETSEL;
-//     clipboard text is put there as another program does.
+//     clipboard text is put there as another program does. A grid cell is clicked at its centre,
+//     where the grid says it shows the cell once it has scrolled the row into view (its
+//     kGridCellRectMessage, win32/forms/forms_win.h).
 //   * Posted, not input: the close box (SC_CLOSE), as no window manager draws one on the virtual
-//     display. Not yet playable under Wine, and a script error there: grid cells, combo box items,
-//     file dialogs, resizing and reactivating the window.
+//     display. Not yet playable under Wine, and a script error there: combo box items, file
+//     dialogs, resizing and reactivating the window.
 //   * After every action the user waits until the UI thread has handled it (UiThreadMark): the
 //     posted messages, the input in its queue and what they caused.
 //   * Wait: real time passes (the add-in's timers run); Screenshot: the window as the screen
@@ -116,6 +118,7 @@ private:
     void ClickAt(HWND editor, HWND window, POINT at);
     void InFront(HWND editor);
     void Select(HWND editor, const user_actions::UserAction& action);
+    void SelectCell(HWND editor, const user_actions::UserAction& action);
     void PutOnClipboard(HWND editor, const std::u16string& text);
     void Picture(HWND editor, const std::u16string& name);
     // The script is at fault: notes why, closes the editor and drops the rest of the script.

@@ -111,8 +111,12 @@ bool SendClick(HWND window, POINT at) {
     const int width = ::GetSystemMetrics(SM_CXSCREEN);
     const int height = ::GetSystemMetrics(SM_CYSCREEN);
     if (width <= 0 || height <= 0) return false;
-    std::vector<INPUT> inputs = {Mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, Absolute(screen.x, width), Absolute(screen.y, height)),
-                                 Mouse(MOUSEEVENTF_LEFTDOWN), Mouse(MOUSEEVENTF_LEFTUP)};
+    // Each event carries the point, so the press lands there even if the pointer moved meanwhile
+    // (Wine also moves it on the X server's events).
+    const LONG x = Absolute(screen.x, width);
+    const LONG y = Absolute(screen.y, height);
+    constexpr DWORD kAt = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    std::vector<INPUT> inputs = {Mouse(kAt, x, y), Mouse(kAt | MOUSEEVENTF_LEFTDOWN, x, y), Mouse(kAt | MOUSEEVENTF_LEFTUP, x, y)};
     return Send(inputs);
 }
 
