@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "editors/edi.h"
 #include "editors/form_placement.h"
 #include "editors/line_editor_rig.h"
@@ -50,8 +52,10 @@ TEST_F(FormPlacementTest, FirstRunOpensAtTheDesignedPlaceAndSavesWhereTheWindowW
     EXPECT_EQ(designed.left, 389);
     EXPECT_EQ(designed.top, 217);
     EXPECT_EQ(settings->writes(), 1);
-    const std::string norm = "100,200," + std::to_string(150 + designed.width) + "," + std::to_string(200 + designed.height);
-    EXPECT_EQ(Stored("NormPos"), std::u16string(norm.begin(), norm.end()));
+    std::ostringstream norm;
+    norm << "100,200," << 150 + designed.width << "," << 200 + designed.height;
+    const std::string expected = norm.str();
+    EXPECT_EQ(Stored("NormPos"), std::u16string(expected.begin(), expected.end()));
     EXPECT_EQ(std::get<std::int32_t>(*settings->Find("frmLtedit", "ShowCmd")), 1);
     EXPECT_EQ(std::get<std::int32_t>(*settings->Find("frmLtedit", "PixelsPerInch")), 96);
     EXPECT_EQ(Stored("MinMaxPos"), u"-1,-1,-1,-1");
