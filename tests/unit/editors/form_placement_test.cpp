@@ -123,7 +123,7 @@ TEST_F(FormPlacementTest, ExplodeIsRememberedAcrossMtextAndEdit) {
     simhost::Entity m;
     m.kind = simhost::EntityKind::MText;
     m.styleName = u"S3";
-    m.textString = u"a";
+    m.textString = u"a\\P";
     SetVariable(u"USERI1", host::Variant(std::int16_t{1}));
     SetVariable(u"USERS1", host::Variant(simhost::FormatHandle(sim.drawing().Add(m).handle)));
     user.Then([&](forms::Form&) {
