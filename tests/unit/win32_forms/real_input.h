@@ -52,6 +52,24 @@ inline void SendStroke(WORD vk, std::initializer_list<WORD> held = {}) {
     for (const WORD m : held) SendKeys({{m, false}});
 }
 
+// The mouse moved to `at` (client coordinates of `window`) and its left button pressed and
+// released there, as a person clicks.
+inline void SendClick(HWND window, POINT at) {
+    ::ClientToScreen(window, &at);
+    const int width = ::GetSystemMetrics(SM_CXSCREEN);
+    const int height = ::GetSystemMetrics(SM_CYSCREEN);
+    INPUT inputs[3]{};
+    for (INPUT& in : inputs) in.type = INPUT_MOUSE;
+    // Absolute input runs 0..65535 over the screen; rounded up, the system's conversion back
+    // gives the same pixel.
+    inputs[0].mi.dx = static_cast<LONG>((static_cast<long long>(at.x) * 65536 + width - 1) / width);
+    inputs[0].mi.dy = static_cast<LONG>((static_cast<long long>(at.y) * 65536 + height - 1) / height);
+    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(3, inputs, sizeof(INPUT));
+}
+
 // The window that has the keyboard focus on a thread, as a driver finds where keys go.
 inline HWND FocusOf(DWORD thread) {
     GUITHREADINFO info{};
