@@ -84,6 +84,9 @@ protected:
         if (user.joinable()) user.join();
         BYTE released[256]{};
         ::SetKeyboardState(released);
+        // The mouse leaves the place where the next test's window shows its tool bar, whose
+        // tool tips would come up under it.
+        test::ParkMouse();
     }
 
     forms::ToolButton* CheckButton(std::u16string_view name, int picture) {

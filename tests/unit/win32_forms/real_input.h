@@ -58,16 +58,28 @@ inline void SendClick(HWND window, POINT at) {
     ::ClientToScreen(window, &at);
     const int width = ::GetSystemMetrics(SM_CXSCREEN);
     const int height = ::GetSystemMetrics(SM_CYSCREEN);
-    INPUT inputs[3]{};
-    for (INPUT& in : inputs) in.type = INPUT_MOUSE;
     // Absolute input runs 0..65535 over the screen; rounded up, the system's conversion back
-    // gives the same pixel.
-    inputs[0].mi.dx = static_cast<LONG>((static_cast<long long>(at.x) * 65536 + width - 1) / width);
-    inputs[0].mi.dy = static_cast<LONG>((static_cast<long long>(at.y) * 65536 + height - 1) / height);
-    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    // gives the same pixel. The button events carry the place too: Wine may take the pointer
+    // back to where X last saw it (a tool tip that comes up under it) between two events.
+    const DWORD flags[] = {0, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
+    INPUT inputs[3]{};
+    for (int i = 0; i < 3; ++i) {
+        inputs[i].type = INPUT_MOUSE;
+        inputs[i].mi.dx = static_cast<LONG>((static_cast<long long>(at.x) * 65536 + width - 1) / width);
+        inputs[i].mi.dy = static_cast<LONG>((static_cast<long long>(at.y) * 65536 + height - 1) / height);
+        inputs[i].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags[i];
+    }
     ::SendInput(3, inputs, sizeof(INPUT));
+}
+
+// The mouse moved to the screen's bottom right corner, away from the windows of the tests.
+inline void ParkMouse() {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = 65535;
+    in.mi.dy = 65535;
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    ::SendInput(1, &in, sizeof(INPUT));
 }
 
 // The window that has the keyboard focus on a thread, as a driver finds where keys go.
