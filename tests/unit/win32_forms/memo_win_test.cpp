@@ -204,6 +204,7 @@ TEST_F(MemoWindowTest, ChangesOfShapeKeepTextSelectionScrollAndPlace) {
         EXPECT_EQ(StyleOf(w) & (ES_CENTER | ES_RIGHT), step.alignment);
         EXPECT_EQ((ExStyleOf(w) & WS_EX_RTLREADING) != 0, step.rtlReading);
         EXPECT_EQ((StyleOf(w) & (WS_VSCROLL | WS_HSCROLL)) != 0, step.scrollBars);
+        EXPECT_TRUE(memo->Visible());
         EXPECT_EQ(memo->Lines(), lines);
         EXPECT_EQ(memo->SelStart(), memo->LineIndex(50) + 2);
         EXPECT_EQ(memo->SelLength(), 3);
