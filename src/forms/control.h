@@ -66,7 +66,7 @@ public:
     virtual void SetHint(std::u16string_view hint) = 0;
 
     // Right-to-left reading order (and, for text, right alignment). Text stays in logical
-    // order whatever the direction.
+    // order whatever the direction. A control starts with its form's direction.
     virtual bool RightToLeft() const = 0;
     virtual void SetRightToLeft(bool rightToLeft) = 0;
 

@@ -6,6 +6,13 @@
 // line after it, so "a\r\nb\r\n" and "a\r\nb" both have the lines "a" and "b", and an empty
 // memo has no lines. AddLine appends "text\r\n" (after a line break of its own when the text
 // does not end with one).
+//
+// Alignment is taken in the reading order: Left puts the lines at the start of the reading
+// order (the left edge when left to right, the right edge when right to left), Right at its
+// end. So a right-to-left memo with the default alignment shows its lines at the right, and
+// SetRightToLeft moves them to the other side and back. A memo made on a right-to-left form
+// starts right to left. Changing the direction, the alignment or the scroll bars keeps the
+// text, the selection and caret, and the undo step.
 
 #include <cstdint>
 #include <string>
@@ -46,6 +53,7 @@ public:
     // The caret as line and column.
     virtual TextPosition CaretPosition() const = 0;
 
+    // In the reading order (see above); Left by default.
     virtual TextAlignment Alignment() const = 0;
     virtual void SetAlignment(TextAlignment alignment) = 0;
     virtual forms::ScrollBars GetScrollBars() const = 0;

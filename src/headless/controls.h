@@ -30,7 +30,8 @@ namespace lumo::headless {
 template <class Interface>
 class ControlBase : public Interface, public Widget {
 public:
-    ControlBase(HeadlessForm& form, const forms::ControlSpec& spec) : Interface(spec), form_(form), bounds_(spec.bounds) {}
+    ControlBase(HeadlessForm& form, const forms::ControlSpec& spec)
+        : Interface(spec), form_(form), bounds_(spec.bounds), rightToLeft_(form.RightToLeft()) {}
 
     forms::Control& control() override { return *this; }
     const forms::Control& control() const override { return *this; }
@@ -75,7 +76,7 @@ private:
     forms::Bounds bounds_;
     bool visible_ = true;
     bool enabled_ = true;
-    bool rightToLeft_ = false;
+    bool rightToLeft_;
     std::u16string hint_;
     forms::Font font_;
 };

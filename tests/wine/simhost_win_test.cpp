@@ -31,6 +31,7 @@
 #include "win32/dispatch_adapters.h"
 #include "win32/forms/forms_win.h"
 #include "win32/registration.h"
+#include "win32/text.h"
 #include "win32/unique_any.h"
 #include "win32_test_support.h"
 
@@ -245,6 +246,80 @@ TEST_F(EditorUserTest, SelectCellClicksTheCellInEitherDirectionOrSaysWhyNot) {
         const auto errors = editors->ScriptErrors();
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find(error), std::string::npos) << errors[0];
+    }
+}
+
+// The system's open and save dialogs, opened by a click on a tool button and by a key, as the
+// multiline editor opens them: each takes the answer that follows the action that opened it.
+// The path is typed over the name the dialog shows first, Hebrew letters as Unicode input;
+// afterwards the keys go to the editor's focused control again.
+class FileDialogUserTest : public EditorUserTest {
+protected:
+    static constexpr forms::KeyCode kF2 = forms::vk::F1 + 1;
+
+    void SetUp() override {
+        EditorUserTest::SetUp();
+        folder = fs::temp_directory_path() / "simhost_file_dialogs";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        existing = folder / L"\u05D4\u05E2\u05E8\u05D5\u05EA.txt";
+        std::ofstream(existing) << "text\n";
+        open = &form->AddOpenDialog(u"OpenDialog1");
+        save = &form->AddSaveDialog(u"SaveDialog1");
+        for (forms::FileDialog* d : {open, save}) {
+            d->SetFilter(u"Text files(*.txt)|*.txt|All files|*.*");
+            d->SetFileName(u"first.txt");
+        }
+        form->Find<forms::ToolButton>(u"tb1").OnClick = [this] { results.push_back(open->Execute() ? "open" : "open cancelled"); };
+        edit->OnKeyDown = [this](forms::KeyCode& key, forms::ShiftState) {
+            if (key == kF2) results.push_back(save->Execute() ? "save" : "save cancelled");
+        };
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    static std::u16string PathOf(const fs::path& p) { return win32::FromWide(p.wstring()); }
+
+    fs::path folder;
+    fs::path existing;
+    forms::FileDialog* open = nullptr;
+    forms::FileDialog* save = nullptr;
+    std::vector<std::string> results;
+};
+
+TEST_F(FileDialogUserTest, ChoosesAndCancelsAsTheScriptAnswers) {
+    const std::u16string saved = PathOf(folder / "new.txt");
+    const auto result = Run({UserAction::Click(u"tb1"), UserAction::ChooseFile(PathOf(existing)), UserAction::Click(u"tb1"),
+                             UserAction::CancelFile(), UserAction::Press(u"Edit1", kF2), UserAction::ChooseFile(saved),
+                             // No answer follows: the dialog is cancelled and the typing goes on.
+                             UserAction::Click(u"tb1"), UserAction::Type({}, u"z"), UserAction::Click(u"btnOk")});
+    EXPECT_EQ(result, forms::ModalResult::Ok);
+    EXPECT_TRUE(editors->ScriptErrors().empty()) << ::testing::PrintToString(editors->ScriptErrors());
+    EXPECT_EQ(results, (std::vector<std::string>{"open", "open cancelled", "save", "open cancelled"}));
+    EXPECT_TRUE(open->FileName() == PathOf(existing)) << Utf16ToUtf8(open->FileName());
+    EXPECT_TRUE(save->FileName() == saved) << Utf16ToUtf8(save->FileName()) << ": no extension added, nothing written";
+    EXPECT_FALSE(fs::exists(folder / "new.txt"));
+    EXPECT_TRUE(edit->Text() == u"z") << "the focus is back in the edit line: " << Utf16ToUtf8(edit->Text());
+}
+
+TEST_F(FileDialogUserTest, AnAnswerWithoutADialogOrAPathRefusedIsAScriptError) {
+    struct Case {
+        const char* what;
+        std::vector<UserAction> actions;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"no dialog open", {UserAction::ChooseFile(u"C:\\a.txt"), UserAction::Click(u"btnOk")},
+         "ChooseFile \"C:\\a.txt\": no file dialog is open; the other 1 editor action(s) dropped"},
+        // The open dialog wants a file that exists: it tells so in a message box and stays open.
+        {"a path the dialog refuses", {UserAction::Click(u"tb1"), UserAction::ChooseFile(PathOf(folder / "none.txt")), UserAction::Click(u"btnOk")},
+         "the file dialog is still open after the answer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Run(c.actions), forms::ModalResult::Cancel) << "the window closed, the dialog first";
+        const auto errors = editors->ScriptErrors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
     }
 }
 

@@ -38,8 +38,8 @@ void WinEdit::FocusedByKeyboard() {
     if (autoSelect_) SelectAll();
 }
 
-// The edit control takes its alignment when it is made, so a change of direction makes the
-// window again, with the same text, selection, state and place in the tab order.
+// The edit control takes its alignment when it is made: a change of direction makes the window
+// again (RemakeWindow).
 void WinEdit::SetRightToLeftImpl(bool rightToLeft) {
     if (rightToLeft == rtl_ || !hwnd_) {
         rtl_ = rightToLeft;
@@ -47,29 +47,10 @@ void WinEdit::SetRightToLeftImpl(bool rightToLeft) {
     }
     rtl_ = rightToLeft;
     const HWND old = hwnd();
-    const std::wstring text = ToWide(Text());
-    const auto [start, end] = Selection();
-    const bool focused = ::GetFocus() == old;
     auto style = static_cast<DWORD>(::GetWindowLongW(old, GWL_STYLE)) & ~DWORD{ES_RIGHT | ES_CENTER};
     style |= rtl_ ? ES_RIGHT : ES_LEFT;
     auto ex = static_cast<DWORD>(::GetWindowLongW(old, GWL_EXSTYLE)) & ~DWORD{WS_EX_RTLREADING | WS_EX_RIGHT | WS_EX_LEFTSCROLLBAR};
-    ex |= ReadingStyle();
-    RECT r{};
-    ::GetWindowRect(old, &r);
-    ::MapWindowPoints(nullptr, ::GetParent(old), reinterpret_cast<POINT*>(&r), 2);
-    const HWND made = ::CreateWindowExW(ex, L"EDIT", text.c_str(), style, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                                        ::GetParent(old), reinterpret_cast<HMENU>(static_cast<UINT_PTR>(::GetDlgCtrlID(old))),
-                                        OwnModule(), nullptr);
-    if (made == nullptr) throw std::runtime_error("cannot make the edit line again");
-    ::SetWindowPos(made, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    ::SendMessageW(made, WM_SETFONT, ::SendMessageW(old, WM_GETFONT, 0, 0), FALSE);
-    ::SendMessageW(made, EM_SETSEL, static_cast<WPARAM>(start), end);
-    form_.Unregister(old);
-    UnhookEditWindow();
-    hwnd_.reset(made);
-    form_.Register(*this);
-    HookEditWindow();
-    if (focused) ::SetFocus(made);
+    RemakeWindow(style, ex | ReadingStyle());
 }
 
 // ---- Button ----
@@ -271,6 +252,7 @@ bool WinToolBar::Notify(const NMHDR& header, LRESULT& result) {
 
 WinToolButton::WinToolButton(WinForm& form, const forms::ControlSpec& spec)
     : WinControl(form, spec), bar_(dynamic_cast<WinToolBar*>(spec.parent)) {
+    rtl_ = form.RightToLeft();
     id_ = bar_->Append(*this);
 }
 
@@ -366,6 +348,7 @@ void WinToolButton::UserClick() {
 // ---- Spin button ----
 
 WinSpinButton::WinSpinButton(WinForm& form, const forms::ControlSpec& spec) : WinControl(form, spec) {
+    rtl_ = form.RightToLeft();
     CreateChild(UPDOWN_CLASSW, 0, 0, spec);
     ::SendMessageW(hwnd(), UDM_SETRANGE32, static_cast<WPARAM>(-1000), 1000);
     ::SendMessageW(hwnd(), UDM_SETPOS32, 0, 0);
@@ -493,7 +476,8 @@ constexpr std::u16string_view kLineBreak = u"\r\n";
 
 WinMemo::WinMemo(WinForm& form, const forms::ControlSpec& spec) : WinEditBase(form, spec) {
     rtl_ = form.RightToLeft();
-    if (rtl_) alignment_ = forms::TextAlignment::Right;
+    // The alignment is the edit style's (ES_RIGHT), in the reading order.
+    rtlStyle_ = WS_EX_RTLREADING | WS_EX_LEFTSCROLLBAR;
     CreateChild(L"EDIT", WS_TABSTOP | StyleBits(), WS_EX_CLIENTEDGE | ReadingStyle(), spec);
     HookEditWindow();
     SeeText();
@@ -501,10 +485,32 @@ WinMemo::WinMemo(WinForm& form, const forms::ControlSpec& spec) : WinEditBase(fo
 
 DWORD WinMemo::StyleBits() const {
     DWORD style = ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN | ES_NOHIDESEL;
-    style |= alignment_ == forms::TextAlignment::Right ? ES_RIGHT : alignment_ == forms::TextAlignment::Center ? ES_CENTER : ES_LEFT;
+    // Left and Right are the start and end of the reading order.
+    const bool right = alignment_ == forms::TextAlignment::Right;
+    style |= alignment_ == forms::TextAlignment::Center ? ES_CENTER : right != rtl_ ? ES_RIGHT : ES_LEFT;
     if (scrollBars_ == forms::ScrollBars::Vertical || scrollBars_ == forms::ScrollBars::Both) style |= WS_VSCROLL;
     if (scrollBars_ == forms::ScrollBars::Horizontal || scrollBars_ == forms::ScrollBars::Both) style |= WS_HSCROLL;
     return style;
+}
+
+// The edit control takes its alignment and scroll bars when it is made (RemakeWindow): a
+// change of them, or of the direction, makes the window again when its styles change.
+void WinMemo::Restyle() {
+    if (!hwnd_) return;
+    constexpr DWORD kShape = ES_LEFT | ES_CENTER | ES_RIGHT | ES_AUTOHSCROLL | ES_AUTOVSCROLL | WS_HSCROLL | WS_VSCROLL;
+    constexpr DWORD kReading = WS_EX_RTLREADING | WS_EX_RIGHT | WS_EX_LEFTSCROLLBAR;
+    const auto oldStyle = static_cast<DWORD>(::GetWindowLongW(hwnd(), GWL_STYLE));
+    const auto oldEx = static_cast<DWORD>(::GetWindowLongW(hwnd(), GWL_EXSTYLE));
+    const DWORD style = (oldStyle & ~kShape) | StyleBits();
+    const DWORD ex = (oldEx & ~kReading) | ReadingStyle();
+    if (style == oldStyle && ex == oldEx) return;
+    RemakeWindow(style, ex);
+    if (updates_ > 0) ::SendMessageW(hwnd(), WM_SETREDRAW, FALSE, 0);
+}
+
+void WinMemo::SetRightToLeftImpl(bool rightToLeft) {
+    rtl_ = rightToLeft;
+    Restyle();
 }
 
 void WinMemo::Command(WORD code, WORD) {
@@ -596,17 +602,12 @@ forms::TextPosition WinMemo::CaretPosition() const {
 
 void WinMemo::SetAlignment(forms::TextAlignment alignment) {
     alignment_ = alignment;
-    const auto style = static_cast<DWORD>(::GetWindowLongW(hwnd(), GWL_STYLE)) & ~DWORD{ES_LEFT | ES_RIGHT | ES_CENTER};
-    ::SetWindowLongW(hwnd(), GWL_STYLE, static_cast<LONG>(style | (StyleBits() & (ES_RIGHT | ES_CENTER))));
-    ::InvalidateRect(hwnd(), nullptr, TRUE);
+    Restyle();
 }
 
 void WinMemo::SetScrollBars(forms::ScrollBars bars) {
     scrollBars_ = bars;
-    const bool vertical = bars == forms::ScrollBars::Vertical || bars == forms::ScrollBars::Both;
-    const bool horizontal = bars == forms::ScrollBars::Horizontal || bars == forms::ScrollBars::Both;
-    ::ShowScrollBar(hwnd(), SB_VERT, vertical ? TRUE : FALSE);
-    ::ShowScrollBar(hwnd(), SB_HORZ, horizontal ? TRUE : FALSE);
+    Restyle();
 }
 
 void WinMemo::BeginUpdate() {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "win32/forms/form_win.h"
 #include "win32/forms/subclass_win.h"
 #include "win32/forms/window_win.h"
+#include "win32/own_module.h"
 #include "win32/text.h"
 
 namespace lumo::win32 {
@@ -125,7 +127,67 @@ protected:
     }
     void SeeText() { seen_ = Text(); }
 
+    // The edit control reads its alignment and scroll bars only when it is made (Wine reads
+    // even the alignment of WS_EX_RIGHT then), so a change of them makes the window again with
+    // these styles, in the old one's place in the tab order, with its text, selection and
+    // caret, undo step, modified flag, first visible line, font and focus. Not for a combo box,
+    // whose edit part is the combo box's own.
+    void RemakeWindow(DWORD style, DWORD exStyle) {
+        const HWND old = this->hwnd();
+        if (old == nullptr) return;
+        const std::wstring now = ToWide(Text());
+        const auto [start, end] = Selection();
+        const int caret = CaretPos();
+        const int anchor = caret == start ? end : start;
+        const bool focused = ::GetFocus() == old;
+        const bool visible = (style & WS_VISIBLE) != 0;
+        RECT r{};
+        ::GetWindowRect(old, &r);
+        ::MapWindowPoints(nullptr, ::GetParent(old), reinterpret_cast<POINT*>(&r), 2);
+        const HWND made = ::CreateWindowExW(exStyle, L"EDIT", now.c_str(), style & ~DWORD{WS_VISIBLE}, r.left, r.top, r.right - r.left,
+                                            r.bottom - r.top, ::GetParent(old),
+                                            reinterpret_cast<HMENU>(static_cast<UINT_PTR>(::GetDlgCtrlID(old))), OwnModule(), nullptr);
+        if (made == nullptr) throw std::runtime_error("cannot make the edit control again");
+        // From here on the old window's notifications reach no control.
+        this->form_.Unregister(old);
+        UnhookEditWindow();
+        ::SendMessageW(made, WM_SETFONT, Send(WM_GETFONT, 0, 0), FALSE);
+        // The undo step: the old window's own undo gives the text before it, and the new window
+        // makes the same change again as an undoable one.
+        if (Send(EM_CANUNDO, 0, 0) != 0) {
+            ::SendMessageW(old, EM_UNDO, 0, 0);
+            const std::wstring before = ToWide(WindowText(old));
+            if (before != now) RedoAsUndoable(made, before, now);
+        }
+        ::SendMessageW(made, EM_SETMODIFY, Send(EM_GETMODIFY, 0, 0), 0);
+        ::SendMessageW(made, EM_SETSEL, static_cast<WPARAM>(anchor), caret);
+        if ((style & ES_MULTILINE) != 0) {
+            const LRESULT first = Send(EM_GETFIRSTVISIBLELINE, 0, 0) - ::SendMessageW(made, EM_GETFIRSTVISIBLELINE, 0, 0);
+            ::SendMessageW(made, EM_LINESCROLL, 0, first);
+        }
+        ::SetWindowPos(made, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | (visible ? SWP_SHOWWINDOW : 0));
+        if (focused) ::SetFocus(made);
+        this->hwnd_.reset(made);  // the old window goes
+        this->form_.Register(*this);
+        HookEditWindow();
+    }
+
 private:
+    // Puts `before` into the new window `made` and changes it into `now` with one undoable
+    // replacement of the part between their common start and end.
+    static void RedoAsUndoable(HWND made, const std::wstring& before, const std::wstring& now) {
+        std::size_t head = 0;
+        while (head < before.size() && head < now.size() && before[head] == now[head]) ++head;
+        std::size_t tail = 0;
+        while (tail < before.size() - head && tail < now.size() - head && before[before.size() - 1 - tail] == now[now.size() - 1 - tail]) {
+            ++tail;
+        }
+        ::SetWindowTextW(made, before.c_str());
+        ::SendMessageW(made, EM_SETSEL, head, static_cast<LPARAM>(before.size() - tail));
+        const std::wstring middle = now.substr(head, now.size() - tail - head);
+        ::SendMessageW(made, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(middle.c_str()));
+    }
+
     // The clipboard messages, whoever sends them: OnCut, OnCopy or OnPaste takes the command
     // over when set, otherwise the window does its own. The edit's own keys for them are the
     // characters of Ctrl+X / Ctrl+C / Ctrl+V (which it turns into the messages) and Shift+Del,
@@ -216,11 +278,14 @@ public:
     void BeginUpdate() override;
     void EndUpdate() override;
     bool Updating() const override { return updates_ > 0; }
+    void SetRightToLeftImpl(bool rightToLeft) override;
 
 private:
     // Where each line starts, and where a line after a final line break would.
     std::vector<int> LineStarts() const;
+    // The window's styles for the alignment (as shown) and scroll bars.
     DWORD StyleBits() const;
+    void Restyle();
     forms::TextAlignment alignment_ = forms::TextAlignment::Left;
     forms::ScrollBars scrollBars_ = forms::ScrollBars::None;
     bool wantReturns_ = true;

@@ -118,6 +118,35 @@ TEST_F(MemoTest, UpAndDownKeepTheColumn) {
     EXPECT_EQ(memo->Lines(), (Lines{u"abcdef", u"xy!", u"123?456"}));
 }
 
+// The multiline editor's memo starts right to left and is switched while the user types: the
+// switch keeps the text, the caret and the undo step, and the alignment stays in the reading
+// order.
+TEST_F(MemoTest, DirectionComesFromTheFormAndChangesKeepTheUndoStep) {
+    auto rtlForm = backend.CreateForm({.name = u"frmRtl", .rightToLeft = true});
+    auto& rtlMemo = rtlForm->AddMemo({.name = u"Memo1"});
+    EXPECT_TRUE(rtlMemo.RightToLeft());
+    EXPECT_TRUE(rtlForm->AddEdit({.name = u"Edit1"}).RightToLeft());
+    EXPECT_FALSE(memo->RightToLeft());
+    EXPECT_EQ(rtlMemo.Alignment(), forms::TextAlignment::Left);
+
+    memo->SetText(u"x");
+    memo->SetRightToLeft(true);
+    user()
+        .Select(u"Memo1", 1, 0)
+        .Type({}, u"ab")
+        .Then([&](forms::Form&) { memo->SetRightToLeft(false); })
+        .Type({}, u"c")
+        .Then([&](forms::Form&) {
+            EXPECT_EQ(memo->Text(), u"xabc");
+            EXPECT_EQ(memo->CaretPos(), 4);
+            EXPECT_EQ(memo->Alignment(), forms::TextAlignment::Left);
+        })
+        .Press('Z', {.ctrl = true})
+        .Then([&](forms::Form&) { EXPECT_EQ(memo->Text(), u"x") << "one run of typing, across the switch"; })
+        .Click(u"btnCancel");
+    form->ShowModal();
+}
+
 TEST_F(MemoTest, UpdatesNestAndMustBalance) {
     EXPECT_FALSE(memo->Updating());
     memo->BeginUpdate();

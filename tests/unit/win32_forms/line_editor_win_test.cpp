@@ -41,7 +41,10 @@ public:
         return system_.ActivateKeyboardLayout(layout, flags);
     }
     platform::LayoutHandle GetKeyboardLayout() override { return system_.GetKeyboardLayout(); }
-    std::uint16_t GetAsyncKeyState(int virtualKey) override { return system_.GetAsyncKeyState(virtualKey); }
+    std::uint16_t GetAsyncKeyState(int virtualKey) override {
+        ++reads_;
+        return system_.GetAsyncKeyState(virtualKey);
+    }
     std::unique_ptr<platform::ShellHook> SetThreadShellHook(platform::ShellHookProc proc, std::uintptr_t instance) override {
         return system_.SetThreadShellHook(std::move(proc), instance);
     }
@@ -58,8 +61,11 @@ public:
         const std::lock_guard guard(lock_);
         return log_.empty() ? std::string() : log_.back();
     }
+    // How often the key state has been read: the editor reads it for every key it handles.
+    int Reads() const { return reads_.load(); }
 
 private:
+    std::atomic<int> reads_{0};
     platform::Keyboard& system_ = SystemKeyboard();
     mutable std::mutex lock_;
     std::vector<std::string> log_;
@@ -82,11 +88,18 @@ TEST(LineEditorWindow, AltShiftAsksForTheOtherLayout) {
         ::SetForegroundWindow(window);
         inFront = WaitFor([&] { return ::GetForegroundWindow() == window && FocusOf(uiThread) == line; }) &&
                   WaitFor([&] { return keyboard.Last() == "Hebrew"; });  // the window is active
-        // As a person presses them, each key down while the editor handles it.
+        // As a person presses them, each key down while the editor handles it: Shift once the
+        // editor has read the key state for Alt, and a moment later, as a hand does (Wine keeps a
+        // key it has just read as up for 50 ms without asking again), both held until the
+        // editor has read them for Shift.
         keyboard.Note("Alt+Shift");
+        const int before = keyboard.Reads();
         SendKeys({{VK_MENU, true}});
+        WaitFor([&] { return keyboard.Reads() > before; });
+        std::this_thread::sleep_for(100ms);
+        const int afterAlt = keyboard.Reads();
         SendKeys({{VK_SHIFT, true}});
-        std::this_thread::sleep_for(300ms);
+        WaitFor([&] { return keyboard.Reads() >= afterAlt + 2; });
         SendKeys({{VK_SHIFT, false}});
         SendKeys({{VK_MENU, false}});
         asked = WaitFor([&] { return keyboard.Last() != "Alt+Shift"; });

@@ -124,6 +124,16 @@ inline bool SendClick(HWND window, POINT at) {
     return ::SendInput(3, in, sizeof(INPUT)) == 3;
 }
 
+// The mouse moved to the screen's bottom right corner, away from the windows of the tests.
+inline void ParkMouse() {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = 65535;
+    in.mi.dy = 65535;
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    ::SendInput(1, &in, sizeof(INPUT));
+}
+
 // The window that has the keyboard focus on a thread, as a driver finds where keys go.
 inline HWND FocusOf(DWORD thread) {
     GUITHREADINFO info{};

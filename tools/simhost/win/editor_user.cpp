@@ -145,11 +145,22 @@ void EditorUser::Look() {
     }
     if (closing_ != nullptr && (::IsWindow(closing_) == FALSE || ::IsWindowVisible(closing_) == FALSE)) closing_ = nullptr;
     const HWND editor = OpenEditor();
-    // Under a message box (which disables it) the editor waits for the box's answer, and then
-    // until the keyboard focus is back in it: a box that has been answered may have enabled its
-    // owner again while it still holds the focus, and a key posted then would go to the box.
-    if (editor == nullptr || editor == closing_ || ::IsWindowEnabled(editor) == FALSE) return;
-    if (const HWND focus = FocusOf(uiThread_); focus != nullptr && focus != editor && ::IsChild(editor, focus) == FALSE) return;
+    if (editor == nullptr) return;
+    // A file dialog of the editor disables it; it is answered in its place, and cancelled when
+    // the editor is being closed for a fault.
+    const HWND dialog = FileDialogOf(editor);
+    if (dialog == nullptr) answeredDialog_ = nullptr;
+    if (editor == closing_) {
+        if (dialog != nullptr) ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    // Under a message box (which disables it) the editor, or its file dialog, waits for the
+    // box's answer, and then until the keyboard focus is back in it: a box that has been
+    // answered may have enabled its owner again while it still holds the focus, and a key
+    // posted then would go to the box.
+    const HWND front = dialog != nullptr ? dialog : editor;
+    if (::IsWindowEnabled(front) == FALSE) return;
+    if (const HWND focus = FocusOf(uiThread_); focus != nullptr && focus != front && ::IsChild(front, focus) == FALSE) return;
     try {
         if (editor != current_) {
             DropTyping();
@@ -160,6 +171,10 @@ void EditorUser::Look() {
         }
         if (failed_) {
             CloseEditor(editor);
+            return;
+        }
+        if (dialog != nullptr) {
+            AnswerFileDialog(editor, dialog);
             return;
         }
         if (typing_) {
@@ -224,6 +239,8 @@ void EditorUser::Fail(HWND /*editor*/, const std::string& why) { throw ScriptFau
 
 void EditorUser::CloseEditor(HWND editor) {
     closing_ = editor;
+    // A file dialog's own modal loop holds the editor's until the dialog goes.
+    if (const HWND dialog = FileDialogOf(editor)) ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     ::PostMessageW(editor, WM_CLOSE, 0, 0);
 }
 
@@ -404,14 +421,127 @@ void EditorUser::Take(HWND editor, const UserAction& action) {
             waitUntil_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(action.first);
             return;
         case Kind::Screenshot: Picture(editor, action.text); return;
+        case Kind::ChooseFile:
+        case Kind::CancelFile: Fail(editor, "no file dialog is open");
         case Kind::ChooseItem:
         case Kind::Resize:
         case Kind::Reactivate:
-        case Kind::ChooseFile:
-        case Kind::CancelFile:
         case Kind::Answer: Fail(editor, "not yet playable under Wine: the user here has no hand for it");
     }
     Settle(editor);
+}
+
+// ---- File dialogs ----
+
+namespace {
+
+// The file name box of the system's file dialogs: a combo box (cmb13) in the Explorer-style
+// dialog, an edit line (edt1) in the old one.
+constexpr int kFileNameCombo = 0x47C;
+constexpr int kFileNameEdit = 0x480;
+
+// The edit line the file name is typed into.
+HWND FileNameBox(HWND dialog) {
+    if (const HWND edit = ::GetDlgItem(dialog, kFileNameEdit); edit != nullptr && ClassOf(edit) == L"Edit") return edit;
+    const HWND combo = ::GetDlgItem(dialog, kFileNameCombo);
+    if (combo == nullptr) return nullptr;
+    HWND found = nullptr;
+    ::EnumChildWindows(
+        combo,
+        [](HWND child, LPARAM out) -> BOOL {
+            if (ClassOf(child) != L"Edit") return TRUE;
+            *reinterpret_cast<HWND*>(out) = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+}  // namespace
+
+HWND EditorUser::FileDialogOf(HWND editor) const {
+    struct Search {
+        HWND editor;
+        HWND found = nullptr;
+    } search{editor};
+    ::EnumThreadWindows(
+        uiThread_,
+        [](HWND window, LPARAM param) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(param);
+            if (::IsWindowVisible(window) == FALSE || ::GetWindow(window, GW_OWNER) != s.editor || ClassOf(window) != L"#32770") {
+                return TRUE;
+            }
+            if (::GetDlgItem(window, kFileNameCombo) == nullptr && ::GetDlgItem(window, kFileNameEdit) == nullptr) return TRUE;
+            s.found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+void EditorUser::AnswerFileDialog(HWND editor, HWND dialog) {
+    if (dialog == answeredDialog_) {
+        Fail(editor, answeredWith_ + ": the file dialog is still open after the answer (the system refused the path)");
+    }
+    std::optional<UserAction> answer;
+    {
+        const std::lock_guard guard(lock_);
+        if (!actions_.empty() && (actions_.front().kind == Kind::ChooseFile || actions_.front().kind == Kind::CancelFile)) {
+            answer = std::move(actions_.front());
+            actions_.pop_front();
+        }
+    }
+    answeredDialog_ = dialog;
+    if (!answer) {
+        // As in the headless run: a dialog that opens with no answer next is cancelled.
+        answeredWith_ = "a file dialog with no answer next, cancelled";
+        if (!BringToFront(dialog) || !SendKeyStroke(forms::vk::Escape, {})) Fail(editor, "the file dialog cannot be cancelled");
+        Settle(editor);
+        return;
+    }
+    ++taken_;
+    answeredWith_ = Describe(*answer);
+    try {
+        if (!BringToFront(dialog)) Fail(editor, "the file dialog cannot be brought to the front");
+        if (answer->kind == Kind::ChooseFile) {
+            ChoosePath(editor, dialog, answer->text);
+        } else if (!SendKeyStroke(forms::vk::Escape, {})) {
+            Fail(editor, "the system took no keyboard input");
+        }
+    } catch (const ScriptFault& fault) {
+        throw ScriptFault(answeredWith_ + ": " + fault.what());
+    }
+    Settle(editor);
+}
+
+void EditorUser::ChoosePath(HWND editor, HWND dialog, const std::u16string& path) {
+    if (path.empty()) Fail(editor, "there is no path to type");
+    for (const char16_t ch : path) {
+        if (ch < 0x20) Fail(editor, "a path has no control characters");
+    }
+    const HWND box = FileNameBox(dialog);
+    if (box == nullptr) Fail(editor, "the file dialog has no file name box");
+    if (FocusOf(uiThread_) != box) {
+        RECT r{};
+        ::GetClientRect(box, &r);
+        if (!SendClick(box, {r.right / 2, r.bottom / 2}) || !Settle(editor) || FocusOf(uiThread_) != box) {
+            Fail(editor, "the click did not put the focus in the file name box");
+        }
+    }
+    // The name shown at first is replaced: selected from its start to its end, then typed over.
+    const auto key = [&](forms::KeyCode vk, forms::ShiftState shift) {
+        if (!SendKeyStroke(vk, shift)) Fail(editor, "the system took no keyboard input");
+    };
+    key(forms::vk::Home, {});
+    key(forms::vk::End, {.shift = true});
+    for (const char16_t ch : path) {
+        if (!SendCharacter(ch)) Fail(editor, "the system took no keyboard input");
+    }
+    if (!Settle(editor)) Fail(editor, "the window closed while the user typed the path");
+    if (const std::u16string shown = TextOf(box); shown != path) {
+        Fail(editor, "the file name box shows \"" + Utf16ToUtf8(shown) + "\" after the path was typed");
+    }
+    key(forms::vk::Return, {});
 }
 
 void EditorUser::TypeNext(HWND editor) {

@@ -27,9 +27,15 @@
 //     clipboard text is put there as another program does. A grid cell is clicked at its centre,
 //     where the grid says it shows the cell once it has scrolled the row into view (its
 //     kGridCellRectMessage, win32/forms/forms_win.h).
+//   * A file dialog the editor opens (the system's open or save dialog, owned by the editor)
+//     takes the next action when that is its answer, as in the headless run, where the answer
+//     follows the action that opens the dialog: ChooseFile types the path into the dialog's
+//     file name box (its old text selected first) and presses Enter, CancelFile presses Esc. A
+//     dialog whose next action is no answer is cancelled with Esc and the action stays; a
+//     dialog still open after its answer (the system refused the path) is a script error.
 //   * Posted, not input: the close box (SC_CLOSE), as no window manager draws one on the virtual
-//     display. Not yet playable under Wine, and a script error there: combo box items, file
-//     dialogs, resizing and reactivating the window.
+//     display. Not yet playable under Wine, and a script error there: combo box items, resizing
+//     and reactivating the window.
 //   * After every action the user waits until the UI thread has handled it (UiThreadMark): the
 //     posted messages, the input in its queue and what they caused.
 //   * Wait: real time passes (the add-in's timers run); Screenshot: the window as the screen
@@ -121,6 +127,12 @@ private:
     void SelectCell(HWND editor, const user_actions::UserAction& action);
     void PutOnClipboard(HWND editor, const std::u16string& text);
     void Picture(HWND editor, const std::u16string& name);
+    // The open or save dialog (GetOpenFileName, GetSaveFileName) the editor has open, if any.
+    HWND FileDialogOf(HWND editor) const;
+    // Answers it with the next action when that is ChooseFile or CancelFile, and cancels it
+    // otherwise, as the headless user does.
+    void AnswerFileDialog(HWND editor, HWND dialog);
+    void ChoosePath(HWND editor, HWND dialog, const std::u16string& path);
     // The script is at fault: notes why, closes the editor and drops the rest of the script.
     [[noreturn]] void Fail(HWND editor, const std::string& why);
     void CloseEditor(HWND editor);
@@ -139,6 +151,8 @@ private:
     std::size_t typed_ = 0;               // its characters typed so far
     std::chrono::steady_clock::time_point waitUntil_{};
     RECT buttonRect_{};  // TB_GETRECT's answer: outlives a send that timed out
+    HWND answeredDialog_ = nullptr;  // the file dialog answered last, while it may still be open
+    std::string answeredWith_;        // that answer in words
 };
 
 }  // namespace lumo::simhost::win
