@@ -19,6 +19,7 @@
 #include "win32/own_module.h"
 #include "win32/platform/keyboard_win.h"
 #include "win32/registration.h"
+#include "win32/registry_settings.h"
 #include "win32/server_lifetime.h"
 
 namespace {
@@ -26,12 +27,20 @@ namespace {
 using namespace lumo;
 
 // The module state with the services it works with: the running object table for the host,
-// real message boxes, the user's data folder, the thread's keyboard layouts and real windows.
+// real message boxes, the user's data folder, the thread's keyboard layouts, real windows and
+// the current user's registry for the settings.
 struct ServerState {
     win32::RunningObjectHostLocator hostLocator;
     win32::Win32MessageBoxes messageBoxes;
     win32::Win32FormsBackend forms{messageBoxes};
-    server::Module module{server::ModuleServices{&hostLocator, &messageBoxes, &UserDataFolder, &win32::SystemKeyboard(), &forms}};
+    server::Module module{server::ModuleServices{
+        .hostLocator = &hostLocator,
+        .messageBoxes = &messageBoxes,
+        .dataFolder = &UserDataFolder,
+        .keyboard = &win32::SystemKeyboard(),
+        .forms = &forms,
+        .settings = [] { return std::make_unique<win32::RegistrySettings>(); },
+    }};
 };
 
 // Created by the first command that needs it; freed when the DLL may unload (DllCanUnloadNow

@@ -1,6 +1,6 @@
 #pragma once
-// HRESULTs as text and as exceptions, and the early return of a failed one. Catching at COM
-// boundaries is win32/com_boundary.h.
+// HRESULTs and Win32 error codes as text, HRESULTs as exceptions, and the early return of a
+// failed one. Catching at COM boundaries is win32/com_boundary.h.
 
 #include <windows.h>
 
@@ -12,6 +12,10 @@ namespace lumo::win32 {
 // The platform's text for an HRESULT ("Type mismatch." ...), or "error 0x80020005" when the
 // system has none.
 std::u16string HResultText(HRESULT hr);
+
+// The platform's text for a Win32 error code ("Access denied." ...), or "error 5" when the
+// system has none.
+std::u16string Win32ErrorText(DWORD code);
 
 // Throws AutomationError(hr, "<what>: <system text>") for a failed HRESULT.
 void ThrowIfFailed(HRESULT hr, std::u16string_view what);
