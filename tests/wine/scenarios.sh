@@ -4,8 +4,10 @@
 # simhost.exe then runs each NAME.json with the DLL in its own process, as the CAD program does,
 # drives the add-in's editor windows with the scenario's editor actions, and compares the result
 # with NAME.expected.json; some run once more under Wine's file trace to count the add-in's reads
-# and writes of its font definition file (see FONT_FILE_READS, FONT_FILE_WRITES). Finally both
-# registrations are removed and their keys checked gone. The add-in's windows need a display:
+# and writes of its font definition file (see FONT_FILE_READS, FONT_FILE_WRITES). The settings
+# the add-in keeps in the registry are looked at with Wine's reg tool after one more run that
+# keeps them (explode_left_checked, beside this script). Finally both registrations are removed
+# and their keys checked gone. The add-in's windows need a display:
 # run under xvfb-run.
 #
 # simhost.exe plays the editor actions as real input (SendInput) to the Wine desktop's foreground
@@ -53,7 +55,22 @@ unregister_both() {
   timeout 60 wine "$SIMHOST" --unregister >/dev/null 2>&1
   timeout 60 wine regsvr32 /s /u "$dll_w" >/dev/null 2>&1
 }
+# The add-in's settings key, which simhost lends every scenario and takes back after it; only a
+# run with --keep-settings leaves it, for the look with reg query.
+SETTINGS_KEY='HKCU\Software\Keltor\Lumo'
+kept_settings=0
+drop_kept_settings() {
+  ((kept_settings)) || return 0
+  timeout 60 wine reg delete "$SETTINGS_KEY" /f >/dev/null 2>&1
+  # Its parent too, which the run made, when nothing else is there.
+  local parent=${SETTINGS_KEY%\\Lumo}
+  if [[ $(wine reg query "$parent" /s 2>/dev/null | tr -d '\r' | grep -c .) -le 1 ]]; then
+    timeout 60 wine reg delete "$parent" /f >/dev/null 2>&1
+  fi
+  kept_settings=0
+}
 finish() {
+  drop_kept_settings
   unregister_both
   timeout 60 wine reg delete "$X11_APP_KEY" /f >/dev/null 2>&1
   local app=${X11_APP_KEY%\\X11 Driver}
@@ -121,6 +138,35 @@ for scenario in "$FOLDER"/*.json; do
   esac
 done
 ((ran > 0)) || fail "no scenario found in $FOLDER"
+
+# The settings in Wine's registry. Every run above gave the key back. The kept run's scenario
+# stores Explode unchecked and the user checks it: Wine's own reg tool must find it as the
+# string TRUE, which only the add-in can have written, and the window's state as a DWORD.
+timeout 60 wine reg query "$SETTINGS_KEY" >/dev/null 2>&1 && fail "the scenarios left $SETTINGS_KEY behind"
+kept="$(cd "$(dirname "$0")" && pwd)/explode_left_checked"
+kept_settings=1
+out=$(timeout -k 10 "$SECONDS_PER_SCENARIO" wine "$SIMHOST" --scenario "$(winepath -w "$kept.json")" \
+  --expect "$(winepath -w "$kept.expected.json")" --keep-settings 2>&1)
+status=$?
+if [[ $status -ne 0 ]]; then
+  fail "explode_left_checked (--keep-settings): simhost.exe exited $status"
+  echo "$out" | indent
+else
+  expect_setting() {  # NAME TYPE DATA-PATTERN
+    local line
+    line=$(timeout 60 wine reg query "$SETTINGS_KEY\\frmmtext" /v "$1" 2>/dev/null | tr -d '\r' | grep -E "^ +$1 ")
+    if [[ $line =~ ^\ +$1\ +$2\ +$3$ ]]; then
+      echo "ok    the add-in's $1 in the registry:$(tr -s ' ' <<<"$line")"
+    else
+      fail "$SETTINGS_KEY\\frmmtext: expected $1 as $2 matching '$3', reg query shows: '${line:-nothing}'"
+    fi
+  }
+  expect_setting CheckBox1_Checked REG_SZ TRUE
+  expect_setting ShowCmd REG_DWORD 0x1
+  expect_setting NormPos REG_SZ '-?[0-9]+,-?[0-9]+,-?[0-9]+,-?[0-9]+'
+fi
+drop_kept_settings
+timeout 60 wine reg query "$SETTINGS_KEY" >/dev/null 2>&1 && fail "$SETTINGS_KEY is still there after the kept run was cleared"
 
 # What the DLL keeps between calls cannot be seen from outside it (a result lists
 # holderCreations as unobserved). What Wine does show: how often the add-in opens the font

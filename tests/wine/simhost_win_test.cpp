@@ -1,8 +1,8 @@
 // The Windows pieces of simhost.exe that the scenarios under Wine do not reach in every branch:
 // the user answering message boxes of every kind, the user in a real form's window (keys as
 // typed, clicks, and the script's faults, which the scenarios must not have), calls by name and
-// their error information, the loan of the user's data folder, and the registration's care for a
-// real CAD program.
+// their error information, the loans of the user's data folder and settings key, and the
+// registration's care for a real CAD program.
 // The message boxes need a display (the Windows tests run under xvfb-run). A box with neither
 // icon nor a second button is the no_host scenario's.
 
@@ -23,6 +23,7 @@
 
 #include "simhost/scenario.h"
 #include "simhost/win/borrowed_data_folder.h"
+#include "simhost/win/borrowed_settings_key.h"
 #include "simhost/win/com_target.h"
 #include "simhost/win/editor_user.h"
 #include "simhost/win/host_registration.h"
@@ -31,6 +32,7 @@
 #include "win32/dispatch_adapters.h"
 #include "win32/forms/forms_win.h"
 #include "win32/registration.h"
+#include "win32/registry_settings.h"
 #include "win32/text.h"
 #include "win32/unique_any.h"
 #include "win32_test_support.h"
@@ -414,6 +416,77 @@ TEST(BorrowedDataFolder, RefusesAFolderWithTheUsersFilesAndClearsOnlyWhatAnEnded
     }
     EXPECT_TRUE(fs::is_empty(user.path()));
     EXPECT_TRUE(fs::is_empty(scenario.path()));
+}
+
+// ---- The loan of the user's settings key ----
+
+// A root of the tests' own, two keys below one that the loans make and remove.
+constexpr wchar_t kTestsKey[] = L"Software\\Lumo simhost tests";
+constexpr char16_t kLentRoot[] = u"Software\\Lumo simhost tests\\Keltor\\Lumo";
+
+bool KeyExists(const wchar_t* key) {
+    win32::UniqueHkey open;
+    return ::RegOpenKeyExW(HKEY_CURRENT_USER, key, 0, KEY_READ, open.put()) == ERROR_SUCCESS;
+}
+
+struct TestsKeyGuard {
+    TestsKeyGuard() { ::RegDeleteTreeW(HKEY_CURRENT_USER, kTestsKey); }
+    ~TestsKeyGuard() { ::RegDeleteTreeW(HKEY_CURRENT_USER, kTestsKey); }
+};
+
+// The add-in reads the scenario's settings through its own store; the result reads every value
+// by its kind (the marker left out); the key and the keys made above it go when the run ends.
+TEST(BorrowedSettingsKey, LendsTheScenarioSettingsAndTakesTheKeyBack) {
+    const TestsKeyGuard guard;
+    {
+        const BorrowedSettingsKey loan({{"frmmtext", {{"CheckBox1_Checked", u"TRUE"}, {"ShowCmd", 1}}}}, kLentRoot);
+        win32::RegistrySettings addIn(kLentRoot);
+        EXPECT_EQ(addIn.ReadBoolean("frmmtext", "CheckBox1_Checked"), true);
+        EXPECT_EQ(addIn.ReadInteger("frmmtext", "ShowCmd"), 1);
+        addIn.Write("frmGrid", {{"ShowCmd", 3}, {"NormPos", u"1,2,3,4"}});
+        const DWORD binary = 7;
+        ASSERT_EQ(::RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Lumo simhost tests\\Keltor\\Lumo\\frmGrid\\inner", L"Odd", REG_BINARY, &binary,
+                                    sizeof binary),
+                  ERROR_SUCCESS);
+        const SettingsValues expected = {
+            {"frmmtext", {{"CheckBox1_Checked", u"TRUE"}, {"ShowCmd", 1}}},
+            {"frmGrid", {{"ShowCmd", 3}, {"NormPos", u"1,2,3,4"}}},
+            {"frmGrid\\inner", {{"Odd", u"(registry type 3)"}}},
+        };
+        EXPECT_EQ(loan.Read(), expected);
+    }
+    EXPECT_FALSE(KeyExists(kTestsKey)) << "the keys made for the loan stay behind";
+}
+
+// The user's own settings refuse the loan and stay; a key kept after a run (as --keep-settings
+// or a run ended by force leaves it, with the marker) is cleared; an empty key is lent and stays.
+TEST(BorrowedSettingsKey, RefusesTheUsersSettingsAndClearsOnlyWhatARunLeft) {
+    const TestsKeyGuard guard;
+    win32::RegistrySettings user(kLentRoot);
+    user.Write("frmmtext", {{"ShowCmd", 2}});
+    EXPECT_THROW(BorrowedSettingsKey({}, kLentRoot), std::runtime_error);
+    EXPECT_EQ(user.ReadInteger("frmmtext", "ShowCmd"), 2);
+
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, kTestsKey);
+    {
+        BorrowedSettingsKey kept({{"frmmtext", {{"ShowCmd", 3}}}}, kLentRoot);
+        kept.KeepAfterRun();
+    }
+    EXPECT_EQ(user.ReadInteger("frmmtext", "ShowCmd"), 3);
+    {
+        const BorrowedSettingsKey loan({}, kLentRoot);
+        EXPECT_EQ(loan.Read(), SettingsValues{});
+        EXPECT_EQ(user.ReadInteger("frmmtext", "ShowCmd"), std::nullopt);
+    }
+
+    win32::UniqueHkey empty;
+    ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Lumo simhost tests\\Keltor\\Lumo", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ, nullptr,
+                                empty.put(), nullptr),
+              ERROR_SUCCESS);
+    empty.reset();
+    { const BorrowedSettingsKey loan({{"frmmtext", {{"ShowCmd", 1}}}}, kLentRoot); }
+    EXPECT_TRUE(KeyExists(L"Software\\Lumo simhost tests\\Keltor\\Lumo"));
+    EXPECT_EQ(user.ReadInteger("frmmtext", "ShowCmd"), std::nullopt);
 }
 
 // ---- Registration ----

@@ -11,11 +11,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "forms/message_box.h"
@@ -40,6 +42,10 @@ struct ShownMessage {
     forms::MsgResult answer = forms::MsgResult::Ok;
 };
 
+// The per-user settings as the add-in keeps them: path (a window's form name) -> value name ->
+// an integer or a string.
+using SettingsValues = std::map<std::string, std::map<std::string, std::variant<std::int32_t, std::u16string>>>;
+
 // Everything a target needs before the first call of a scenario.
 struct TargetSetup {
     // The application object the add-in finds as the running host; null: no host is running.
@@ -53,6 +59,10 @@ struct TargetSetup {
     // window is open: each window takes actions until it closes, and the next window goes on
     // with the rest.
     std::vector<user_actions::UserAction> editorActions;
+    // The settings the add-in finds stored (the scenario's; nullopt: none), for a target whose
+    // add-in keeps them somewhere of its own (see CommandTarget::Settings): it stores them there
+    // before the first call, in place of whatever the user had stored.
+    std::optional<SettingsValues> settings;
 };
 
 class CommandTarget {
@@ -79,6 +89,13 @@ public:
     // no window took), asked for once after the script has run. A target never waits for an
     // action the scenario does not give.
     virtual std::vector<std::string> ScriptErrors() const { return {}; }
+
+    // The settings stored now, for a target whose add-in keeps them somewhere of its own (the
+    // real DLL: the current user's registry): TargetSetup::settings from the moment the target
+    // is made, and what the add-in has written since. Nullopt where the add-in keeps them in
+    // "Settings.ini" in the data folder: the runner puts the scenario's settings there before
+    // the first call and reads the file after the run.
+    virtual std::optional<SettingsValues> Settings() const { return std::nullopt; }
 };
 
 using TargetFactory = std::function<std::unique_ptr<CommandTarget>(const TargetSetup&)>;

@@ -582,7 +582,6 @@ Json RunScenario(const Scenario& scenario, const TargetFactory& makeTarget) {
         std::ofstream out(data.path() / "HebFonts.txt", std::ios::binary);
         out << *scenario.hebFonts;
     }
-    if (scenario.settings) PutSettings(*scenario.settings, data.path() / storage::kSettingsFileName);
     const TempFolder userFiles;
     const std::vector<user_actions::UserAction> editorActions = PutFiles(scenario, userFiles.path());
 
@@ -590,9 +589,16 @@ Json RunScenario(const Scenario& scenario, const TargetFactory& makeTarget) {
     result["calls"] = nullptr;  // first in the result, filled in below
     Json calls = Json::array();
     std::vector<std::string> targetErrors;
+    const auto settingsFile = data.path() / storage::kSettingsFileName;
+    std::optional<SettingsValues> settingsAfter;
+    bool settingsInFile = false;
     {
         const auto target = makeTarget(TargetSetup{scenario.hostRunning ? host.Application() : nullptr,
-                                                   scenario.messageBoxAnswers, data.path(), editorActions});
+                                                   scenario.messageBoxAnswers, data.path(), editorActions, scenario.settings});
+        // A target that keeps the settings itself has stored the scenario's already; for any
+        // other the add-in reads "Settings.ini" when it first attaches, in the first call.
+        settingsInFile = !target->Settings();
+        if (scenario.settings && settingsInFile) PutSettings(*scenario.settings, settingsFile);
         for (const auto& step : scenario.script) {
             if (step.kind == ScriptStep::Kind::SetVariable) {
                 host.drawing().variables[step.variable] = step.value;
@@ -618,7 +624,9 @@ Json RunScenario(const Scenario& scenario, const TargetFactory& makeTarget) {
 
         if (!unobserved.empty()) result["unobserved"] = std::move(unobserved);
         targetErrors = target->ScriptErrors();
+        if (scenario.settings && !settingsInFile) settingsAfter = target->Settings();
     }
+    if (scenario.settings && settingsInFile) settingsAfter = SettingsAfter(settingsFile);
     result["calls"] = std::move(calls);
 
     Json log = Json::array();
@@ -637,7 +645,7 @@ Json RunScenario(const Scenario& scenario, const TargetFactory& makeTarget) {
     result["drawing"] = DrawingToJson(host.drawing());
     result["hebFonts"] = HebFontsAfter(data.path());
     if (scenario.files) result["files"] = FilesAfter(userFiles.path());
-    if (scenario.settings) result["settings"] = SettingsToJson(SettingsAfter(data.path() / storage::kSettingsFileName));
+    if (settingsAfter) result["settings"] = SettingsToJson(*settingsAfter);
 
     Json errors = Json::array();
     for (const auto& e : host.scriptErrors()) errors.push_back(e);

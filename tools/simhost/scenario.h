@@ -28,10 +28,6 @@ struct ScriptStep {
     host::Variant value;
 };
 
-// The per-user settings as the add-in keeps them: path (a window's form name) -> value name ->
-// an integer or a string.
-using SettingsValues = std::map<std::string, std::map<std::string, std::variant<std::int32_t, std::u16string>>>;
-
 struct Scenario {
     std::string description;
     bool hostRunning = true;
@@ -41,8 +37,9 @@ struct Scenario {
     // call; a file dialog answer that is a plain file name means the file of that name there.
     // Given (even empty), the result lists the folder's files after the run.
     std::optional<std::map<std::string, std::string>> files;
-    // The settings the add-in finds stored at the start ("Settings.ini" in the data folder);
-    // given (even empty), the result shows the stored settings after the run.
+    // The settings the add-in finds stored at the start ("Settings.ini" in the data folder, or
+    // where the target's add-in keeps them: the registry under Wine); given (even empty), the
+    // result shows the stored settings after the run.
     std::optional<SettingsValues> settings;
     std::vector<UserAnswer> answers;
     std::vector<forms::MsgResult> messageBoxAnswers;

@@ -9,6 +9,7 @@
 #include "simhost/scenario.h"
 #include "simhost/scenario_tool.h"
 #include "simhost/simhost_test_support.h"
+#include "storage/ini_settings.h"
 
 namespace lumo::simhost {
 namespace {
@@ -113,6 +114,64 @@ TEST(ScenarioRun, DrivesTheTargetAndReportsTheHost) {
     EXPECT_EQ(result["scriptErrors"], Json::array({"1 user answer(s) left that no prompt asked for"}));
 }
 
+// A target whose add-in stores settings: in "Settings.ini" in the data folder, or (ownStore) in
+// a store of the target's own, as the real DLL keeps them in the registry. Its one command
+// notes what it finds stored and unchecks Explode.
+struct StoredAtFirstCall {
+    std::optional<std::u16string> explode;
+    bool file = false;  // whether "Settings.ini" was there
+};
+
+class StoringTarget final : public CommandTarget {
+public:
+    StoringTarget(const TargetSetup& setup, bool ownStore, StoredAtFirstCall& seen)
+        : file_(setup.dataFolder / storage::kSettingsFileName), seen_(seen) {
+        if (ownStore) own_ = setup.settings.value_or(SettingsValues{});
+    }
+    CallResult Call(std::u16string_view, std::span<const Variant>) override {
+        seen_.file = std::filesystem::exists(file_);
+        if (own_) {
+            auto& values = (*own_)["frmmtext"];
+            if (const auto it = values.find("CheckBox1_Checked"); it != values.end()) seen_.explode = std::get<std::u16string>(it->second);
+            values["CheckBox1_Checked"] = u"FALSE";
+        } else {
+            storage::IniSettings stored(file_);
+            seen_.explode = stored.ReadString("frmmtext", "CheckBox1_Checked");
+            stored.Write("frmmtext", {{"CheckBox1_Checked", u"FALSE"}});
+        }
+        return {};
+    }
+    std::vector<ShownMessage> MessagesShown() const override { return {}; }
+    std::optional<SettingsValues> Settings() const override { return own_; }
+
+private:
+    std::filesystem::path file_;
+    StoredAtFirstCall& seen_;
+    std::optional<SettingsValues> own_;
+};
+
+// The scenario's settings go where the target's add-in keeps them, and the result shows what
+// is stored there after the run: "Settings.ini" only for a target with no store of its own.
+TEST(ScenarioRun, PutsTheSettingsWhereTheTargetsAddInKeepsThem) {
+    const Scenario scenario = Parse(R"({
+      "settings": {"frmmtext": {"CheckBox1_Checked": "TRUE", "ShowCmd": 1}},
+      "script": [{"call": "Mtext"}]})");
+    for (const bool ownStore : {false, true}) {
+        SCOPED_TRACE(ownStore ? "a store of its own" : "Settings.ini");
+        StoredAtFirstCall seen;
+        const Json result = RunScenario(scenario, [&](const TargetSetup& setup) { return std::make_unique<StoringTarget>(setup, ownStore, seen); });
+        EXPECT_EQ(seen.explode, u"TRUE");
+        EXPECT_EQ(seen.file, !ownStore);
+        EXPECT_EQ(result["settings"], Json::parse(R"({"frmmtext": {"CheckBox1_Checked": "FALSE", "ShowCmd": 1}})"));
+    }
+    // Without settings in the scenario nothing is stored, and the result has no such section.
+    StoredAtFirstCall seen;
+    const Json result = RunScenario(Parse(R"({"script": [{"call": "Mtext"}]})"),
+                                    [&](const TargetSetup& setup) { return std::make_unique<StoringTarget>(setup, false, seen); });
+    EXPECT_FALSE(seen.file);
+    EXPECT_FALSE(result.contains("settings"));
+}
+
 TEST(ScenarioCompare, ComparesTheNamedSectionsAndShowsWhereTheyDiffer) {
     const Json actual = Json::parse(R"({
       "calls": [{"call": "Edit", "hresult": "0x00000000"}],
@@ -170,7 +229,7 @@ TEST(ModuleTarget, CallsTheModuleAsTheAutomationObjectWould) {
     SimHost sim;
     sim.InjectFault(Fault{u"ActiveDocument", u"", 1, host::hr::kFail, u"No document is open"});
     const TempFolder data;
-    const auto target = MakeModuleTarget(TargetSetup{sim.Application(), {}, data.path(), {}});
+    const auto target = MakeModuleTarget(TargetSetup{sim.Application(), {}, data.path(), {}, {}});
 
     const CallResult failed = target->Call(u"edit", {});
     EXPECT_EQ(failed.code, host::hr::kFail);

@@ -8,6 +8,7 @@
 #include "platform/data_folder.h"
 #include "simhost/sim_host.h"
 #include "simhost/win/borrowed_data_folder.h"
+#include "simhost/win/borrowed_settings_key.h"
 #include "simhost/win/editor_user.h"
 #include "simhost/win/message_box_user.h"
 #include "simhost/win/simhost_class.h"
@@ -55,11 +56,14 @@ std::string Describe(HRESULT hr) { return FormatHResult(static_cast<host::HResul
 
 class ComTarget final : public CommandTarget {
 public:
-    ComTarget(const TargetSetup& setup, const std::filesystem::path& pictures)
+    ComTarget(const TargetSetup& setup, const std::filesystem::path& pictures, bool keepSettings)
         : data_(setup.dataFolder, UserDataFolder()),
+          settings_(setup.settings.value_or(SettingsValues{})),
           editors_(::GetCurrentThreadId(), setup.editorActions, pictures),
           user_(::GetCurrentThreadId(), setup.messageBoxAnswers, &editors_),
-          addIn_(setup.runningHost) {}
+          addIn_(setup.runningHost) {
+        if (keepSettings) settings_.KeepAfterRun();
+    }
 
     ComTarget(const ComTarget&) = delete;
     ComTarget& operator=(const ComTarget&) = delete;
@@ -75,8 +79,11 @@ public:
 
     std::vector<std::string> ScriptErrors() const override { return editors_.ScriptErrors(); }
 
+    std::optional<SettingsValues> Settings() const override { return settings_.Read(); }
+
 private:
     BorrowedDataFolder data_;
+    BorrowedSettingsKey settings_;  // given back after the add-in has gone (addIn_ goes first)
     EditorUser editors_;   // made here, on the UI thread; used by user_'s thread
     MessageBoxUser user_;
     AddInSession addIn_;
@@ -112,11 +119,13 @@ AddInSession::~AddInSession() {
     if (cookie_ != 0) static_cast<void>(::RevokeActiveObject(cookie_, nullptr));
 }
 
-std::unique_ptr<CommandTarget> MakeComTarget(const TargetSetup& setup) { return std::make_unique<ComTarget>(setup, std::filesystem::path()); }
+std::unique_ptr<CommandTarget> MakeComTarget(const TargetSetup& setup) {
+    return std::make_unique<ComTarget>(setup, std::filesystem::path(), false);
+}
 
-TargetFactory ComTargetFactory(std::filesystem::path pictures) {
-    return [pictures = std::move(pictures)](const TargetSetup& setup) -> std::unique_ptr<CommandTarget> {
-        return std::make_unique<ComTarget>(setup, pictures);
+TargetFactory ComTargetFactory(std::filesystem::path pictures, bool keepSettings) {
+    return [pictures = std::move(pictures), keepSettings](const TargetSetup& setup) -> std::unique_ptr<CommandTarget> {
+        return std::make_unique<ComTarget>(setup, pictures, keepSettings);
     };
 }
 

@@ -14,8 +14,9 @@
 //   * A MessageBoxUser answers the message boxes and, with an EditorUser, takes the scenario's
 //     actions in the add-in's editor windows (script faults there: ScriptErrors); pictures of
 //     the editors (Screenshot actions) go to the folder ComTargetFactory is given. The
-//     scenario's data files are lent to the user's data folder (BorrowedDataFolder), where the
-//     DLL looks for them.
+//     scenario's data files are lent to the user's data folder (BorrowedDataFolder) and its
+//     settings to the user's settings key in the registry (BorrowedSettingsKey), where the DLL
+//     looks for them; Settings() reads that key.
 //   * The holder's creations cannot be seen from outside the DLL: HolderCreations() is nullopt.
 //
 // The calling thread must be in a single-threaded apartment.
@@ -34,8 +35,10 @@
 namespace lumo::simhost::win {
 
 std::unique_ptr<CommandTarget> MakeComTarget(const TargetSetup& setup);
-// Targets that save the editors' pictures in `pictures` (none when it is empty).
-TargetFactory ComTargetFactory(std::filesystem::path pictures);
+// Targets that save the editors' pictures in `pictures` (none when it is empty). With
+// `keepSettings` each leaves the settings key as its run left it, for a look with reg query
+// (BorrowedSettingsKey::KeepAfterRun).
+TargetFactory ComTargetFactory(std::filesystem::path pictures, bool keepSettings = false);
 
 // The add-in as the CAD program holds it: the host's application object in the running object
 // table under simhost's class (when a host runs), and "Lumo.Lumtext" created in process. Let go

@@ -4,6 +4,7 @@
 
 #include "platform/data_folder.h"
 #include "simhost/win/borrowed_data_folder.h"
+#include "simhost/win/borrowed_settings_key.h"
 #include "simhost/win/com_target.h"
 
 namespace lumo::simhost::win {
@@ -12,7 +13,8 @@ namespace {
 
 class InteractiveTarget final : public CommandTarget {
 public:
-    explicit InteractiveTarget(const TargetSetup& setup) : data_(setup.dataFolder, UserDataFolder()), addIn_(setup.runningHost) {}
+    explicit InteractiveTarget(const TargetSetup& setup)
+        : data_(setup.dataFolder, UserDataFolder()), settings_(setup.settings.value_or(SettingsValues{})), addIn_(setup.runningHost) {}
 
     InteractiveTarget(const InteractiveTarget&) = delete;
     InteractiveTarget& operator=(const InteractiveTarget&) = delete;
@@ -23,8 +25,11 @@ public:
 
     std::vector<ShownMessage> MessagesShown() const override { return {}; }
 
+    std::optional<SettingsValues> Settings() const override { return settings_.Read(); }
+
 private:
     BorrowedDataFolder data_;
+    BorrowedSettingsKey settings_;
     AddInSession addIn_;
 };
 

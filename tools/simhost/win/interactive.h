@@ -7,6 +7,10 @@
 // like. Only the host's prompts (picks, points) are still answered from the scenario, as the
 // simulated host has no drawing on the screen to pick from.
 //
+// The scenario's data files and settings are lent to the user's data folder and settings key
+// as with --scenario (BorrowedDataFolder, BorrowedSettingsKey), so what the person leaves there
+// is shown in the result and then cleared.
+//
 // The scenario's editor actions and message box answers are not used, and the message boxes
 // shown cannot be seen from here: the result's "messages" stays empty. Nothing is registered:
 // lumo.dll (regsvr32) and simhost (--register) must be.

@@ -3,9 +3,11 @@
 //   simhost.exe --register | --unregister
 //       registers (removes) "BricscadApp.AcadApplication" machine-wide as simhost's class, for
 //       test prefixes (see host_registration.h). Exit status 0 done, 1 failed.
-//   simhost.exe --scenario SCENARIO.json [--out RESULT.json] [--expect EXPECTED.json] [--screenshots DIR]
+//   simhost.exe --scenario SCENARIO.json [--out RESULT.json] [--expect EXPECTED.json] [--screenshots DIR] [--keep-settings]
 //       runs a scenario through the real lumo.dll (see com_target.h), with the options and exit
 //       status of lumo-scenario (scenario_tool.h); 3 when a call of the add-in does not return.
+//       --keep-settings leaves the add-in's settings key (HKEY_CURRENT_USER\Software\Keltor\Lumo)
+//       as the run left it, for a look with reg query; the next run clears it.
 //       The add-in's message boxes need a display: where no window can be made (Wine without
 //       one) the run is refused with exit status 2, as its message boxes would vanish unseen.
 //   simhost.exe --interactive SCENARIO.json [--out RESULT.json]
@@ -46,7 +48,7 @@ using namespace lumo::simhost::win;
 
 constexpr const char* kUsage =
     "usage: simhost.exe --register | --unregister\n"
-    "       simhost.exe --scenario SCENARIO.json [--out RESULT.json] [--expect EXPECTED.json] [--screenshots DIR]\n"
+    "       simhost.exe --scenario SCENARIO.json [--out RESULT.json] [--expect EXPECTED.json] [--screenshots DIR] [--keep-settings]\n"
     "       simhost.exe --interactive SCENARIO.json [--out RESULT.json]\n"
     "       simhost.exe --measure [COUNT]\n";
 
@@ -140,7 +142,13 @@ int Run(const std::vector<std::string>& args) {
             pictures = simhost::PathFromUtf8(*(at + 1));
             rest.erase(at, at + 2);
         }
-        return simhost::RunScenarioTool(rest, ComTargetFactory(pictures), std::cout, std::cerr);
+        // So is --keep-settings.
+        bool keepSettings = false;
+        if (const auto at = std::find(rest.begin(), rest.end(), "--keep-settings"); at != rest.end()) {
+            keepSettings = true;
+            rest.erase(at);
+        }
+        return simhost::RunScenarioTool(rest, ComTargetFactory(pictures, keepSettings), std::cout, std::cerr);
     }
     if (mode == "--interactive") {
         if (!CanShowWindows()) {
