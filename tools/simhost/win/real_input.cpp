@@ -14,30 +14,12 @@ using namespace std::chrono_literals;
 
 constexpr auto kFrontWait = 2s;
 
-// The keys whose scan codes carry the extended prefix (E0): the editing and arrow keys beside
-// the main block, which are not the number pad's.
-bool IsExtended(forms::KeyCode key) {
-    switch (key) {
-        case VK_INSERT:
-        case VK_DELETE:
-        case VK_HOME:
-        case VK_END:
-        case VK_PRIOR:
-        case VK_NEXT:
-        case VK_LEFT:
-        case VK_RIGHT:
-        case VK_UP:
-        case VK_DOWN: return true;
-        default: return false;
-    }
-}
-
 INPUT Key(forms::KeyCode key, bool down) {
     INPUT in{};
     in.type = INPUT_KEYBOARD;
     in.ki.wVk = key;
     in.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
-    in.ki.dwFlags = (down ? 0 : KEYEVENTF_KEYUP) | (IsExtended(key) ? KEYEVENTF_EXTENDEDKEY : 0);
+    in.ki.dwFlags = (down ? 0 : KEYEVENTF_KEYUP) | (IsExtendedKey(key) ? KEYEVENTF_EXTENDEDKEY : 0);
     return in;
 }
 
@@ -67,6 +49,22 @@ bool Send(std::vector<INPUT>& inputs) {
 LONG Absolute(LONG pixel, int extent) { return static_cast<LONG>((static_cast<long long>(pixel) * 65536 + extent - 1) / extent); }
 
 }  // namespace
+
+bool IsExtendedKey(forms::KeyCode key) {
+    switch (key) {
+        case VK_INSERT:
+        case VK_DELETE:
+        case VK_HOME:
+        case VK_END:
+        case VK_PRIOR:
+        case VK_NEXT:
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_UP:
+        case VK_DOWN: return true;
+        default: return false;
+    }
+}
 
 bool BringToFront(HWND window) {
     if (::GetForegroundWindow() == window) return true;

@@ -18,6 +18,10 @@
 
 namespace lumo::simhost::win {
 
+// The keys whose scan codes carry the extended prefix (E0): the editing and arrow keys beside
+// the main block, which are not the number pad's.
+bool IsExtendedKey(forms::KeyCode key);
+
 // Makes `window` (a top-level window of this process) the foreground window, and waits until it
 // is; false when the system would not.
 bool BringToFront(HWND window);
