@@ -33,6 +33,9 @@ public:
     // The hourglass cursor, counted; use BusyCursor rather than these.
     virtual void BeginBusyCursor() = 0;
     virtual void EndBusyCursor() = 0;
+
+    // The system's default beep: an input the window refuses.
+    virtual void Beep() = 0;
 };
 
 }  // namespace lumo::forms

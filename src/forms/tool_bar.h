@@ -41,6 +41,8 @@ inline constexpr int AlignRight = 20;
 inline constexpr int AlignLeft = 21;
 inline constexpr int Open = 22;
 inline constexpr int Save = 23;
+// The find-and-replace editor's replace run.
+inline constexpr int Replace = 24;
 }  // namespace picture
 
 class ToolButton : public Control {

@@ -83,12 +83,15 @@ public:
     HeadlessScreen& screenSettings() { return screen_; }
     void BeginBusyCursor() override;
     void EndBusyCursor() override;
+    void Beep() override { ++beeps_; }
 
     User& user() { return user_; }
     ManualClock& clock() { return clock_; }
     // The hourglass: shown now (depth > 0), and how many times it has been put up.
     int busyDepth() const { return busyDepth_; }
     int busyShown() const { return busyShown_; }
+    // How many times the default beep sounded.
+    int beeps() const { return beeps_; }
     const std::vector<FileDialogRecord>& fileDialogs() const { return fileDialogs_; }
 
     // Told of every key the scripted user presses and releases, the modifiers of a keystroke
@@ -122,6 +125,7 @@ private:
     std::vector<FileDialogRecord> fileDialogs_;
     int busyDepth_ = 0;
     int busyShown_ = 0;
+    int beeps_ = 0;
     int stepLimit_ = kDefaultStepLimit;
     KeyListener keyListener_;
 };

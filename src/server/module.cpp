@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "editors/edi.h"
+#include "editors/uEditor.h"
 #include "editors/uGrid.h"
 #include "editors/uedit.h"
 

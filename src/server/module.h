@@ -26,6 +26,7 @@
 #include "storage/settings_store.h"
 
 namespace lumo::editors {
+class TfrmEditor;
 class TfrmGrid;
 class TfrmLtedit;
 class Tfrmmtext;
@@ -108,6 +109,7 @@ private:
     // an editor removes its unit's language hook when it goes.
     std::unique_ptr<editors::KeyboardUnit> uedit_;
     std::unique_ptr<editors::KeyboardUnit> edi_;
+    std::unique_ptr<editors::KeyboardUnit> uEditor_;
 
 public:
     // ---- Module state ----
@@ -122,6 +124,8 @@ public:
     std::unique_ptr<editors::TfrmGrid> frmGrid;
     // The multiline editor's.
     std::unique_ptr<editors::Tfrmmtext> frmmtext;
+    // The find-and-replace editor's.
+    std::unique_ptr<editors::TfrmEditor> frmEditor;
 
     const ModuleServices& services() const { return services_; }
 

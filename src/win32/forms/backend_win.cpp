@@ -125,6 +125,8 @@ void Win32FormsBackend::EndBusyCursor() {
     if (--busy_ == 0) ::SetCursor(savedCursor_ != nullptr ? savedCursor_ : SystemCursor(kArrowCursor));
 }
 
+void Win32FormsBackend::Beep() { ::MessageBeep(MB_OK); }
+
 HWND NativeHandle(const forms::Form& form) noexcept {
     const auto* win = dynamic_cast<const WinForm*>(&form);
     return win != nullptr ? win->hwnd() : nullptr;

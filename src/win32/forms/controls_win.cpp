@@ -158,7 +158,7 @@ constexpr int kPictureSize = 16;
 // enough to tell the buttons apart.
 constexpr const wchar_t* kPictures[] = {L"He", L"En", L"\u00B0", L"\u00B1", L"\u00F8", L"-", L"\u00AF", L"_",
                                         L"\u2190", L"\u2192", L"A", L"B", L"C", L"D", L"E", L"F",
-                                        L"Cp", L"Ct", L"Ps", L"Un", L"Rt", L"Lt", L"Op", L"Sv"};
+                                        L"Cp", L"Ct", L"Ps", L"Un", L"Rt", L"Lt", L"Op", L"Sv", L"Rp"};
 
 HIMAGELIST MakePictures() {
     const int count = static_cast<int>(std::size(kPictures));

@@ -45,6 +45,7 @@ public:
     forms::Clipboard& clipboard() override;
     const forms::Screen& screen() override;
     void BeginBusyCursor() override;
+    void Beep() override;
     void EndBusyCursor() override;
 
 private:

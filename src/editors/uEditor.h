@@ -1,0 +1,209 @@
+#pragma once
+// uEditor: the find-and-replace editor TfrmEditor, a modal window that lists the single-line
+// texts the user selects on screen in one memo (TCPMemo), a line per text, ordered from the top
+// of the drawing down and right to left within a row. A line shows its text in visual order,
+// as the drawing displays it (the DOS family of conversions). The user edits, finds and replaces
+// (with or without a prompt per occurrence), undoes everything, reverses every line and adds a
+// number to every line's first number; closing through OK or the close box writes back each
+// text whose line changed, Cancel nothing.
+//
+// The Replace command creates it, stores it in the module's instance variable frmEditor, hands
+// over iii, iiap and doc, calls hreplace (which selects, fills, shows and writes back) and frees
+// it.
+//
+// What keeps a text where it belongs:
+// * Memo line i is record i's text, so the memo's line structure among the records' lines is
+//   fixed: a change that would add or remove a line break there (Backspace at a line's start, a
+//   cut or a typed character over lines, the edit control's own undo ...) is refused with a beep
+//   and the text put back. Enter adds its line at the end; lines past the records are free.
+//   Pasted line breaks become blanks.
+// * Each record keeps its own font (symbol maps included) and is written back with it.
+// * A line that is again what was gathered is not written, so its stored bytes stay as they were.
+// * The selection set this command made is deleted however the command ends; a set of that
+//   name that was already there is left alone (Add then fails and the command ends with it).
+//
+// Keyboard: the shared keyboard mode (keyboard_mode.h) with the Hebrew and English tool buttons
+// as indicator, the unit's flag as busy mark and Timer2 as delay, the hook from showing to
+// destruction, Hebrew on showing, English on closing. While the Hebrew layout is active the memo
+// helps typing Hebrew in visual order: each Hebrew letter goes to the left of the one before it,
+// runs of digits or Latin letters are typed left to right, and Backspace and Delete swap
+// directions next to Hebrew.
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "codec/font_type.h"
+#include "editors/keyboard_mode.h"
+#include "fonts/TfrmFonts.h"
+#include "forms/backend.h"
+#include "forms/button.h"
+#include "forms/check_box.h"
+#include "forms/combo_box.h"
+#include "forms/edit.h"
+#include "forms/form.h"
+#include "forms/label.h"
+#include "forms/memo.h"
+#include "forms/panel.h"
+#include "forms/status_bar.h"
+#include "forms/timer.h"
+#include "forms/tool_bar.h"
+#include "host/acad.h"
+#include "platform/keyboard.h"
+
+namespace lumo::editors {
+
+// The texts the window and its message boxes show.
+inline constexpr std::u16string_view kReplaceCaption = u"Marvane Replace";
+inline constexpr std::u16string_view kSelectionSetName = u"SSText";
+inline constexpr std::u16string_view kTextFilter = u"Text";
+inline constexpr std::u16string_view kReplacePrompt = u"Replace this occurrence?";
+inline constexpr std::u16string_view kReplacementsMade = u" replacement was made";
+inline constexpr std::u16string_view kInputIsWrong = u"the input is wrong";
+
+// One gathered text.
+struct rstrec {
+    double x = 0;
+    double y = 0;
+    fntType cStType = fntType::DosHebrew;
+    bool cStBack = false;
+    std::u16string cStFont;  // the style's font file: its symbol map is the text's own
+    host::IAcadText obj;
+    std::u16string s;  // as gathered, in the memo's form
+    bool Update = false;
+};
+
+// True when a comes before b: higher in the drawing first, and within 0.001 of the same height
+// right to left; texts within 0.001 in both are equal.
+bool ComesBefore(const rstrec& a, const rstrec& b);
+
+// Sorts by ComesBefore, keeping equal texts in their order. The comparison is not a strict weak
+// ordering (equality within 0.001 is not transitive), which the standard sorts require; this
+// merge sort only ever asks "does the right one come before the left one", so it is safe with
+// it and always ends.
+void OrderRecords(std::vector<std::unique_ptr<rstrec>>& records);
+
+// "N replacement was made".
+std::u16string ReplacementsMessage(int count);
+
+// The memo that takes the cut, copy and paste commands itself, whoever sends them: text leaves
+// and enters it in logical Windows order (cDosToWin, cWinToDos), a pasted line break becoming a
+// blank.
+class TCPMemo {
+public:
+    TCPMemo(forms::Memo& memo, forms::Clipboard& clipboard, TfrmFonts& frmFonts);
+    void WMCut();
+    void WMCopy();
+    void WMPaste();
+
+private:
+    forms::Memo& memo_;
+    forms::Clipboard& clipboard_;
+    TfrmFonts& frmFonts_;
+};
+
+class TfrmEditor {
+public:
+    // Builds the window (hidden, without an owner) and runs FormCreate.
+    TfrmEditor(forms::Backend& backend, KeyboardUnit& unit, TfrmFonts& frmFonts);
+    // Removes the language hook, then destroys the window.
+    ~TfrmEditor();
+    TfrmEditor(const TfrmEditor&) = delete;
+    TfrmEditor& operator=(const TfrmEditor&) = delete;
+
+    forms::Form& form() { return *form_; }
+
+    // Selects the texts on screen, fills the memo, shows the window and, once it has closed,
+    // lets the selection set go. Returns at once when nothing was selected. An error of the
+    // write-back ends it (after the window has closed and the set is deleted).
+    void hreplace();
+
+    // ---- Event handlers ----
+    void btnHebClick();
+    void btnEngClick();
+    void ToolButton1Click();  // the replace run
+    void ToolButton4Click();  // undo all
+    void btn1Click();         // reverse all
+    void btnNumberClick();    // add number
+    void Button1Click();      // Cancel
+    void Memo1KeyDown(forms::KeyCode& key, forms::ShiftState shift);
+    void Memo1Change();
+    void Memo1Enter();
+    void cbxsearchKeyDown(forms::KeyCode& key, forms::ShiftState shift);
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void Timer2Timer();
+    // The language hook's notification: the thread's keyboard language is now `lang`.
+    void LanguageChanged(platform::LanguageId lang);
+
+    // ---- State ----
+    host::IAcadApplication iii;
+    host::IAcadApplication iiap;
+    host::IAcadDocument doc;
+    host::IAcadTextStyles styles;
+    host::IAcadTextStyle sTextStyle;
+    std::u16string cStName;
+    std::vector<std::unique_ptr<rstrec>> blines;
+    bool replacing = false;
+    bool deleteF = false;
+    int pCurLoc = -1;
+    int Row = 0;
+    int Col = 0;
+
+    // ---- Controls, by their designer names ----
+    forms::ToolBar* ToolBar1 = nullptr;
+    forms::ToolButton* btnHeb = nullptr;
+    forms::ToolButton* btnEng = nullptr;
+    forms::ToolButton* ToolButton1 = nullptr;
+    forms::ToolButton* ToolButton4 = nullptr;
+    forms::Button* btnOk = nullptr;
+    forms::Button* Button1 = nullptr;
+    forms::Button* btnNumber = nullptr;
+    forms::Edit* Edit1 = nullptr;
+    forms::Button* btn1 = nullptr;
+    forms::Panel* Panel1 = nullptr;
+    forms::Label* Label1 = nullptr;
+    forms::ComboBox* cbxsearch = nullptr;
+    forms::Label* Label2 = nullptr;
+    forms::ComboBox* cbxReplace = nullptr;
+    forms::Panel* GroupBox1 = nullptr;
+    forms::CheckBox* ChAll = nullptr;
+    forms::Memo* Memo1 = nullptr;
+    forms::StatusBar* StatusBar1 = nullptr;
+    forms::Timer* Timer2 = nullptr;
+
+private:
+    // Gathers the selected texts into records, ordered.
+    void Gather(const host::IAcadSelectionSet& set);
+    void ShowCaretPosition();
+    // The memo's text and line count as last accepted; a change is checked against them.
+    void AcceptMemoText();
+    // A change that moved a line break among the records' lines: undone, with a beep.
+    bool RefuseLineBreakChange();
+    void MarkRecord(std::size_t line);
+    void WriteBack();
+    void SetMemoLines(const std::vector<std::u16string>& lines);
+
+    forms::Backend& backend_;
+    TfrmFonts& frmFonts_;
+    KeyboardUnit& unit_;
+    std::optional<KeyboardMode> keyboard_;  // made once the language buttons and Timer2 exist
+    std::optional<TCPMemo> memo_;
+    // Enter: the caret goes back here once its line break is added at the end.
+    bool restorePending_ = false;
+    int savedCaret_ = 0;
+    // The search and replace strings of the last replace run, in the memo's form.
+    std::u16string searchText_;
+    std::u16string replaceText_;
+    // The memo as last accepted.
+    std::u16string acceptedText_;
+    int acceptedLines_ = 0;
+    // The write-back's error, given to the command once the window has closed.
+    std::exception_ptr closeError_;
+    std::unique_ptr<forms::Form> form_;  // last: destroyed first, while the handlers' state exists
+};
+
+}  // namespace lumo::editors
