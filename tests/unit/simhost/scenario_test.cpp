@@ -238,6 +238,7 @@ TEST(ModuleTarget, CallsTheModuleAsTheAutomationObjectWould) {
     EXPECT_EQ(target->HolderCreations(), 0);
 
     const Variant handle(u"2A");
+    sim.Answer(UserAnswer::Select({}));  // Replace with nothing selected
     EXPECT_EQ(target->Call(u"Replace", {}).code, host::hr::kOk);
     EXPECT_EQ(target->HolderCreations(), 1);
     EXPECT_EQ(target->Call(u"Newtext", {}).code, host::hr::kBadParamCount);
