@@ -2,7 +2,8 @@
 # The demo: lumo.dll inside the stand-in CAD program (simhost.exe) under Wine, on a floor plan
 # whose texts keep Hebrew in each stored form (demo/floor_plan.json). The script calls Newtext
 # (a new text of two lines), Edit twice (a stored text changed, then a title block's attributes),
-# Mtext (a new multiline note) and Edit once more (a line added to the legend).
+# Mtext (a new multiline note), Edit once more (a line added to the legend) and Replace (a room
+# renamed across the selected texts).
 #
 #   interactive (a display, a terminal, not CI): you type in the add-in's line editor yourself;
 #   scripted (otherwise, or --scripted): under xvfb-run the scenario's editor actions type
@@ -91,7 +92,9 @@ wine_part() {
   title block in the attribute editor: Up and Down move between its attributes, OK writes them
   back, Cancel or Esc leaves them as they were. Mtext then takes its corner and line height
   from the scenario and opens the multiline editor for a new note: a paragraph a line, OK adds
-  it. The last Edit opens the legend in the same editor. Wine cannot switch
+  it. The last Edit opens the legend in the same editor, and Replace lists the room names (the
+  selection is made for you) in the find-and-replace editor: type what to find and its
+  replacement, press the Replace button, then Ok. Wine cannot switch
   keyboard layouts for the editor, and it reads your X keyboard once, when it starts: for Hebrew
   letters make Hebrew your first X layout before the demo (setxkbmap il; setxkbmap us after),
   or paste Hebrew text (Ctrl+V or Shift+Insert). A group switch such as us,il with Alt+Shift
