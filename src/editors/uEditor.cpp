@@ -305,6 +305,11 @@ void TfrmEditor::Memo1Enter() { ShowCaretPosition(); }
 
 void TfrmEditor::Memo1KeyDown(forms::KeyCode& key, forms::ShiftState shift) {
     deleteF = false;
+    if (restorePending_) {
+        // The Enter before added nothing (the memo refused it): redrawing must not stay off.
+        restorePending_ = false;
+        Memo1->EndUpdate();
+    }
     if (key == forms::vk::Return) {
         // The line break goes after the last line, never inside one: the lines keep their
         // records. Memo1Change puts the caret back.
