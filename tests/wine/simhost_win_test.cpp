@@ -1,8 +1,9 @@
 // The Windows pieces of simhost.exe that the scenarios under Wine do not reach in every branch:
-// the user answering message boxes of every kind, the user in a real form's window (keys as
-// typed, clicks, and the script's faults, which the scenarios must not have), calls by name and
-// their error information, the loans of the user's data folder and settings key, and the
-// registration's care for a real CAD program.
+// the user answering message boxes of every kind (the add-in's own Yes / No / Cancel / All box
+// as the headless run answers it), the user in a real form's window (keys as typed, clicks, and
+// the script's faults, which the scenarios must not have), calls by name and their error
+// information, the loans of the user's data folder and settings key, and the registration's care
+// for a real CAD program.
 // The message boxes need a display (the Windows tests run under xvfb-run). A box with neither
 // icon nor a second button is the no_host scenario's.
 
@@ -20,6 +21,7 @@
 #include "forms/forms.h"
 #include "codec/utf8.h"
 #include "forms/key_names.h"
+#include "headless/scripted_message_boxes.h"
 
 #include "simhost/scenario.h"
 #include "simhost/win/borrowed_data_folder.h"
@@ -31,6 +33,7 @@
 #include "simhost/win/simhost_class.h"
 #include "win32/dispatch_adapters.h"
 #include "win32/forms/forms_win.h"
+#include "win32/message_boxes_win.h"
 #include "win32/registration.h"
 #include "win32/registry_settings.h"
 #include "win32/text.h"
@@ -81,6 +84,37 @@ TEST(MessageBoxUser, AnswersEveryKindOfBoxAsScriptedAndSeesWhatItShows) {
         EXPECT_EQ(shown[i].request.buttons, expected[i].buttons);
         EXPECT_EQ(shown[i].request.icon, expected[i].icon);
         EXPECT_EQ(shown[i].answer, expected[i].answer);
+    }
+}
+
+// The add-in's Yes / No / Cancel / All box is read as such, and every scenario answer presses
+// the button the headless run's scripted boxes give, for it and for the platform's Yes / No /
+// Cancel box (which has no All).
+TEST(MessageBoxUser, AnswersTheAddInsBoxesAsTheHeadlessRunDoes) {
+    const std::optional<MsgResult> answers[] = {MsgResult::Yes,   MsgResult::No, MsgResult::Cancel,
+                                                MsgResult::All,   MsgResult::Ok,  // no OK button: the first one
+                                                std::nullopt};                    // no answer left
+    for (const MsgButtons buttons : {MsgButtons::YesNoCancelAll, MsgButtons::YesNoCancel}) {
+        for (const auto& answer : answers) {
+            SCOPED_TRACE(::testing::Message() << "buttons " << static_cast<int>(buttons) << ", answer "
+                                              << (answer ? static_cast<int>(*answer) : 0));
+            const forms::MessageRequest request{
+                .text = u"Replace שלום here?", .buttons = buttons, .icon = MsgIcon::Question};
+            headless::ScriptedMessageBoxes scripted;
+            if (answer) scripted.Answer(*answer);
+            const MsgResult headlessResult = scripted.Show(request);
+
+            MessageBoxUser user(::GetCurrentThreadId(), answer ? std::vector<MsgResult>{*answer} : std::vector<MsgResult>{});
+            win32::Win32MessageBoxes boxes;
+            EXPECT_EQ(boxes.Show(request), headlessResult);
+            const auto shown = user.Shown();
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].request.buttons, buttons);
+            EXPECT_TRUE(shown[0].request.text == request.text) << Utf16ToUtf8(shown[0].request.text);
+            EXPECT_TRUE(shown[0].request.caption == forms::kAppTitle) << Utf16ToUtf8(shown[0].request.caption);
+            EXPECT_EQ(shown[0].request.icon, MsgIcon::Question);
+            EXPECT_EQ(shown[0].answer, headlessResult);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "codec/utf8.h"
 #include "simhost/win/editor_user.h"
+#include "win32/message_boxes_win.h"
 #include "win32/text.h"
 
 namespace lumo::simhost::win {
@@ -18,7 +19,8 @@ using namespace std::chrono_literals;
 constexpr auto kLookEvery = 20ms;
 constexpr auto kCloseWait = 5s;          // for a box to go after its button was pressed
 constexpr UINT kMessageTimeoutMs = 2000;  // for a message to a window of the UI thread
-constexpr int kMessageTextId = 0xFFFF;    // the message box's text control
+using win32::kAllButtonId;               // the add-in's own box's All button
+using win32::kMessageTextId;             // the message box's text control
 
 
 // The system icon a message box shows, from the icon control's picture.
@@ -88,15 +90,16 @@ std::optional<MessageBoxView> ReadMessageBox(HWND window) {
     MessageBoxView view;
     view.request.text = TextOf(textControl);
     view.request.caption = TextOf(window);
-    for (const int id : {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO, IDTRYAGAIN, IDCONTINUE}) {
+    for (const int id : {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO, IDTRYAGAIN, IDCONTINUE, kAllButtonId}) {
         const HWND button = ::GetDlgItem(window, id);
         if (button != nullptr && ::IsWindowVisible(button)) view.buttons.push_back(id);
     }
     const bool yes = Has(view, IDYES), no = Has(view, IDNO), cancel = Has(view, IDCANCEL);
-    view.request.buttons = yes && no && cancel ? forms::MsgButtons::YesNoCancel
-                           : yes && no         ? forms::MsgButtons::YesNo
-                           : Has(view, IDOK) && cancel ? forms::MsgButtons::OkCancel
-                                                       : forms::MsgButtons::Ok;
+    view.request.buttons = yes && no && cancel && Has(view, kAllButtonId) ? forms::MsgButtons::YesNoCancelAll
+                           : yes && no && cancel                      ? forms::MsgButtons::YesNoCancel
+                           : yes && no                                ? forms::MsgButtons::YesNo
+                           : Has(view, IDOK) && cancel                ? forms::MsgButtons::OkCancel
+                                                                      : forms::MsgButtons::Ok;
     view.request.icon = IconOf(window);
     return view;
 }

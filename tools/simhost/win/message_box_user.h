@@ -36,7 +36,10 @@ inline constexpr int kHungExitCode = 3;
 // A message box as it appears on the screen.
 struct MessageBoxView {
     forms::MessageRequest request;
-    std::vector<int> buttons;  // the ids of its push buttons (IDOK, IDCANCEL, IDYES, IDNO, ...)
+    // The ids of its push buttons: IDOK, IDCANCEL, IDYES, IDNO, ... as the platform's boxes have
+    // them, and win32::kAllButtonId (the answer MsgResult::All) on the add-in's Yes / No /
+    // Cancel / All box.
+    std::vector<int> buttons;
 };
 
 // What the window shows, when it is a message box (a dialog with the message text control);
@@ -44,7 +47,8 @@ struct MessageBoxView {
 std::optional<MessageBoxView> ReadMessageBox(HWND window);
 
 // The button a person presses for `answer` on that box: the answer's own button when the box
-// has it, else its first button (Yes, or OK); `pressed` is the answer that button gives.
+// has it (All on the add-in's Yes / No / Cancel / All box), else its first button (Yes, or OK),
+// as the headless run's scripted boxes answer; `pressed` is the answer that button gives.
 int ButtonFor(const MessageBoxView& box, std::optional<forms::MsgResult> answer, forms::MsgResult& pressed);
 
 // The text of a window of another thread of this process, asked with a time limit so a UI
