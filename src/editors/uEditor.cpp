@@ -442,6 +442,7 @@ void TfrmEditor::ToolButton1Click() {
                 Memo1->Select(Memo1->LineIndex(static_cast<int>(line)) + static_cast<int>(found), static_cast<int>(searchLength));
                 if (form_->Visible()) Memo1->SetFocus();
                 const forms::MsgResult answer = backend_.messageBoxes().Show({.text = std::u16string(kReplacePrompt),
+                                                                               .caption = std::u16string(forms::kAppTitle),
                                                                                .buttons = forms::MsgButtons::YesNoCancelAll,
                                                                                .icon = forms::MsgIcon::Warning,
                                                                                .topLeft = promptAt});
@@ -471,7 +472,9 @@ void TfrmEditor::ToolButton1Click() {
         Memo1->EndUpdate();
     }
     AcceptMemoText();
-    backend_.messageBoxes().Show({.text = ReplacementsMessage(count), .buttons = forms::MsgButtons::Ok, .icon = forms::MsgIcon::Information});
+    backend_.messageBoxes().Show({.text = ReplacementsMessage(count),
+                                  .caption = std::u16string(forms::kAppTitle),
+                                  .buttons = forms::MsgButtons::Ok, .icon = forms::MsgIcon::Information});
     if (form_->Visible()) cbxsearch->SetFocus();
 }
 
@@ -508,7 +511,7 @@ void TfrmEditor::btnNumberClick() {
     if (input.empty()) return;
     const std::optional<double> add = ParseDecimal(input);
     if (!add) {
-        backend_.messageBoxes().Show({.text = std::u16string(kInputIsWrong)});
+        backend_.messageBoxes().Show({.text = std::u16string(kInputIsWrong), .caption = std::u16string(forms::kAppTitle)});
         return;
     }
     replacing = true;

@@ -186,6 +186,12 @@ void EditorUser::Look() {
             }
             return;
         }
+        // The UI thread may still be in the handler of the last action, about to show another
+        // box (a prompt, then the result): the next action waits until it takes messages again
+        // and looks once more.
+        if (!Settle(editor)) return;
+        if (::IsWindowEnabled(editor) == FALSE) return;
+        if (const HWND focus = FocusOf(uiThread_); focus != nullptr && focus != editor && ::IsChild(editor, focus) == FALSE) return;
         std::optional<UserAction> next;
         {
             const std::lock_guard guard(lock_);
