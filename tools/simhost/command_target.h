@@ -63,6 +63,10 @@ struct TargetSetup {
     // add-in keeps them somewhere of its own (see CommandTarget::Settings): it stores them there
     // before the first call, in place of whatever the user had stored.
     std::optional<SettingsValues> settings;
+    // Pictures to take of the editor with a message box over it, before the box is answered:
+    // for box i (counted as messageBoxAnswers) the name at index i, when there is one and it is
+    // not empty. Only a target that shows real windows takes them.
+    std::vector<std::u16string> messageBoxPictures{};
 };
 
 class CommandTarget {

@@ -23,6 +23,16 @@ constexpr std::string_view kSource = "scenario";
 
 // ---- Names of the message box values ----
 
+// A picture's name: letters, digits, '_' and '-', so it is a plain file name everywhere.
+std::u16string PictureName(const Json& j, std::string_view where) {
+    const std::string name = GetString(j, where);
+    const bool fit = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    });
+    if (!fit) Fail(where, "a picture's name is made of letters, digits, '_' and '-'");
+    return GetText(j, where);
+}
+
 forms::MsgResult MsgResultFromJson(const Json& j, std::string_view where) {
     if (const auto answer = user_actions::AnswerByName(GetString(j, where))) return *answer;
     Fail(where, "a message box answer is one of ok, cancel, yes, no, all");
@@ -241,15 +251,7 @@ UserAction UserActionFromJson(const Json& j, std::string_view where) {
             if (a.text.empty()) Fail(at, "a file's path is expected");
             break;
         case Kind::Clipboard: a.text = GetText(value, at); break;
-        case Kind::Screenshot: {
-            const std::string name = GetString(value, at);
-            const bool fit = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-                return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-            });
-            if (!fit) Fail(at, "a picture's name is made of letters, digits, '_' and '-'");
-            a.text = GetText(value, at);
-            break;
-        }
+        case Kind::Screenshot: a.text = PictureName(value, at); break;
         case Kind::Answer: Fail(at, "message boxes are answered from \"messageBoxes\"");
     }
     return a;
@@ -543,7 +545,18 @@ Scenario ParseScenario(const Json& j, const std::filesystem::path& baseFolder) {
     if (j.contains("messageBoxes")) {
         const auto& v = list("messageBoxes");
         for (std::size_t i = 0; i < v.size(); ++i) {
-            s.messageBoxAnswers.push_back(MsgResultFromJson(v[i], Child(Child(where, "messageBoxes"), i)));
+            const std::string at = Child(Child(where, "messageBoxes"), i);
+            if (v[i].is_object()) {
+                // {"answer": "yes", "screenshot": "name"}: a picture of the editor with the box
+                // over it, taken before the answer.
+                CheckKeys(v[i], at, {"answer", "screenshot"});
+                if (!v[i].contains("answer")) Fail(at, "an answer with a picture needs \"answer\"");
+                s.messageBoxAnswers.push_back(MsgResultFromJson(v[i]["answer"], Child(at, "answer")));
+                s.messageBoxPictures.push_back(v[i].contains("screenshot") ? PictureName(v[i]["screenshot"], Child(at, "screenshot")) : u"");
+            } else {
+                s.messageBoxAnswers.push_back(MsgResultFromJson(v[i], at));
+                s.messageBoxPictures.emplace_back();
+            }
         }
     }
     if (j.contains("editor")) {
@@ -594,7 +607,8 @@ Json RunScenario(const Scenario& scenario, const TargetFactory& makeTarget) {
     bool settingsInFile = false;
     {
         const auto target = makeTarget(TargetSetup{scenario.hostRunning ? host.Application() : nullptr,
-                                                   scenario.messageBoxAnswers, data.path(), editorActions, scenario.settings});
+                                                   scenario.messageBoxAnswers, data.path(), editorActions, scenario.settings,
+                                                   scenario.messageBoxPictures});
         // A target that keeps the settings itself has stored the scenario's already; for any
         // other the add-in reads "Settings.ini" when it first attaches, in the first call.
         settingsInFile = !target->Settings();

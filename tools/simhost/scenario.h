@@ -43,6 +43,8 @@ struct Scenario {
     std::optional<SettingsValues> settings;
     std::vector<UserAnswer> answers;
     std::vector<forms::MsgResult> messageBoxAnswers;
+    // A picture's name per answer (empty: none), from {"answer": ..., "screenshot": ...}.
+    std::vector<std::u16string> messageBoxPictures;
     std::vector<user_actions::UserAction> editorActions;  // the user in the editor windows, in order
     std::vector<Fault> faults;
     std::vector<ScriptStep> script;

@@ -60,7 +60,7 @@ public:
         : data_(setup.dataFolder, UserDataFolder()),
           settings_(setup.settings.value_or(SettingsValues{})),
           editors_(::GetCurrentThreadId(), setup.editorActions, pictures),
-          user_(::GetCurrentThreadId(), setup.messageBoxAnswers, &editors_),
+          user_(::GetCurrentThreadId(), setup.messageBoxAnswers, &editors_, setup.messageBoxPictures),
           addIn_(setup.runningHost) {
         if (keepSettings) settings_.KeepAfterRun();
     }

@@ -559,6 +559,11 @@ void EditorUser::TypeNext(HWND editor) {
     Settle(editor);
 }
 
+void EditorUser::PictureWithBox(HWND box, const std::u16string& name) {
+    const HWND owner = ::GetWindow(box, GW_OWNER);
+    Picture(owner != nullptr ? owner : box, name);
+}
+
 void EditorUser::Picture(HWND editor, const std::u16string& name) {
     if (pictures_.empty()) return;
     if (name.empty() || name.find_first_of(u"/\\:*?\"<>|") != std::u16string::npos) {

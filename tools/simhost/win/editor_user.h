@@ -104,6 +104,10 @@ public:
     // editor window, if any.
     void Look();
 
+    // A picture of the editor that the message box `box` belongs to (its owner; the box itself
+    // when it has none), with the box over it, named as a Screenshot action's.
+    void PictureWithBox(HWND box, const std::u16string& name);
+
     // The script's faults so far, and the actions never taken.
     std::vector<std::string> ScriptErrors() const;
 

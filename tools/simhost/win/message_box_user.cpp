@@ -114,8 +114,13 @@ int ButtonFor(const MessageBoxView& box, std::optional<forms::MsgResult> answer,
     return first;
 }
 
-MessageBoxUser::MessageBoxUser(DWORD uiThread, std::vector<forms::MsgResult> answers, EditorUser* editors)
-    : uiThread_(uiThread), editors_(editors), answers_(answers.begin(), answers.end()), thread_([this] { Run(); }) {}
+MessageBoxUser::MessageBoxUser(DWORD uiThread, std::vector<forms::MsgResult> answers, EditorUser* editors,
+                               std::vector<std::u16string> pictures)
+    : uiThread_(uiThread),
+      editors_(editors),
+      answers_(answers.begin(), answers.end()),
+      pictures_(pictures.begin(), pictures.end()),
+      thread_([this] { Run(); }) {}
 
 MessageBoxUser::~MessageBoxUser() {
     {
@@ -179,6 +184,15 @@ void MessageBoxUser::Answer(HWND box, const MessageBoxView& view) {
     std::optional<forms::MsgResult> scripted;
     forms::MsgResult pressed = forms::MsgResult::Ok;
     int id = 0;
+    std::u16string picture;
+    {
+        const std::lock_guard guard(lock_);
+        if (!pictures_.empty()) {
+            picture = std::move(pictures_.front());
+            pictures_.pop_front();
+        }
+    }
+    if (!picture.empty() && editors_ != nullptr) editors_->PictureWithBox(box, picture);
     {
         const std::lock_guard guard(lock_);
         if (!answers_.empty()) {

@@ -63,7 +63,10 @@ class EditorUser;
 class MessageBoxUser {
 public:
     // `editors` (null: no editor is driven) outlives the user.
-    MessageBoxUser(DWORD uiThread, std::vector<forms::MsgResult> answers, EditorUser* editors = nullptr);
+    // `pictures[i]` (when there is one, not empty) names a picture of the editor with box i over
+    // it, taken by `editors` before the box is answered.
+    MessageBoxUser(DWORD uiThread, std::vector<forms::MsgResult> answers, EditorUser* editors = nullptr,
+                   std::vector<std::u16string> pictures = {});
     ~MessageBoxUser();
     MessageBoxUser(const MessageBoxUser&) = delete;
     MessageBoxUser& operator=(const MessageBoxUser&) = delete;
@@ -87,6 +90,7 @@ private:
     std::condition_variable wake_;
     bool stop_ = false;
     std::deque<forms::MsgResult> answers_;
+    std::deque<std::u16string> pictures_;
     std::vector<ShownMessage> shown_;
     std::vector<HWND> answered_;  // boxes answered that may not have closed yet
     std::optional<std::u16string> call_;
