@@ -43,14 +43,16 @@ void BM_ReplaceRunWithoutPrompting(benchmark::State& state) {
     const auto lines = static_cast<std::size_t>(state.range(0));
     Rig rig;
     const auto editor = rig.Editor();
-    for (std::size_t i = 0; i < lines; ++i) editor->blines.push_back(std::make_unique<editors::rstrec>());
+    for (std::size_t i = 0; i < lines; ++i) {
+        editor->blines.push_back(std::make_unique<editors::rstrec>());
+        editor->blines.back()->s = ScheduleLine();
+    }
     editor->ChAll->SetChecked(false);
     editor->cbxsearch->SetText(u"12");
     editor->cbxReplace->SetText(u"345");
-    const std::vector<std::u16string> memo(lines, ScheduleLine());
     for (auto _ : state) {
         state.PauseTiming();
-        editor->Memo1->SetLines(memo);
+        editor->ToolButton4Click();  // every line as gathered again
         state.ResumeTiming();
         editor->ToolButton1Click();
     }
