@@ -184,6 +184,8 @@ TfrmEditor::TfrmEditor(forms::Backend& backend, KeyboardUnit& unit, TfrmFonts& f
     Memo1->SetScrollBars(forms::ScrollBars::Both);
     Memo1->SetWantReturns(true);
     memo_.emplace(*Memo1, backend.clipboard(), frmFonts);
+    // The window opens with the caret in the texts, not on the Ok button an Enter would press.
+    f.SetActiveControl(Memo1);
 
     Timer2 = &f.AddTimer(u"Timer2");
     Timer2->SetInterval(100);

@@ -243,11 +243,13 @@ TEST_F(FindReplaceEditorTest, ThePromptStandsAtTheSearchPanel) {
     EXPECT_EQ(Text(0), u"b");
 }
 
-// Hebrew while the window is open (the Hebrew button pressed); a switch the user makes to English
+// The caret starts in the memo. Hebrew while the window is open (the Hebrew button pressed); a switch the user makes to English
 // is followed 100 ms later; English again when it closes.
 TEST_F(FindReplaceEditorTest, KeyboardLanguageFromShowingToClosing) {
     AddTexts({u"x"});
     user.Then([&](forms::Form&) {
+            EXPECT_TRUE(editor().Memo1->Focused());
+            EXPECT_EQ(editor().StatusBar1->PanelText(0), u"0");
             EXPECT_EQ(keyboard.GetKeyboardLayout(), headless::SimulatedKeyboard::kHebrew);
             EXPECT_TRUE(editor().btnHeb->Down());
             keyboard.UserSwitchesTo(headless::SimulatedKeyboard::kEnglishUs);
