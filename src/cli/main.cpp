@@ -1,10 +1,27 @@
 // The `lumo` executable: converts the process's arguments and standard streams for RunLumo.
 
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli/lumo_cli.h"
+#include "platform/console.h"
+
+namespace {
+
+// Runs the tool with its output shown as UTF-8 on a console. Everything written is flushed
+// before the console's code page goes back to what it was.
+int RunWithConsole(const std::vector<std::string>& args) {
+    const lumo::Utf8ConsoleOutput console;
+    const int status = lumo::cli::RunLumo(args, std::cin, std::cout, std::cerr);
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    return status;
+}
+
+}  // namespace
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -23,14 +40,13 @@ int wmain(int argc, wchar_t** argv) {
         for (const wchar_t* p = argv[i]; *p != L'\0'; ++p) arg.push_back(static_cast<char16_t>(*p));
         args.push_back(lumo::cli::Utf16ToUtf8(arg));
     }
-    return lumo::cli::RunLumo(args, std::cin, std::cout, std::cerr);
+    return RunWithConsole(args);
 }
 
 #else
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return lumo::cli::RunLumo(args, std::cin, std::cout, std::cerr);
+    return RunWithConsole(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
 }
 
 #endif
