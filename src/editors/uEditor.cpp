@@ -237,7 +237,6 @@ void TfrmEditor::hreplace() {
         guard.Delete();
         return;
     }
-    keyboard_->SwitchTo(platform::kLangHebrew);
     replacing = true;
     Memo1->Clear();
     styles = doc.TextStyles();
@@ -246,6 +245,9 @@ void TfrmEditor::hreplace() {
     lines.reserve(blines.size());
     for (const auto& r : blines) lines.push_back(r->s);
     SetMemoLines(lines);
+    // Hebrew only once nothing but the window is left: a host error while gathering ends the
+    // command before the window shows, and only its closing would give English back.
+    keyboard_->SwitchTo(platform::kLangHebrew);
     form_->ShowModal();
     blines.clear();
     guard.Delete();

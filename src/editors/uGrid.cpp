@@ -93,22 +93,29 @@ void TfrmGrid::EditBlock(const host::IAcadEntity& /*entity*/) {
     datr.assign(attributes.size(), tat{});
     for (std::size_t i = 0; i < attributes.size(); ++i) {
         tat& r = datr[i];
-        // Each attribute on its own: what cannot be read stays empty, and the row is still shown.
+        r.prompt = DecimalText(i + 1);
+        // Each attribute on its own: one whose text or style cannot be read keeps its row, empty,
+        // and no attribute behind it (an empty style names no style to decode with, and its
+        // stored string, unknown, must not be written back as empty).
         try {
             r.atr = attributes[i].object();
             if (!r.atr) continue;
             r.text = r.atr->Get(u"textstring").AsString();
             r.style = r.atr->Get(u"stylename").AsString();
-            r.prompt = DecimalText(i + 1);
         } catch (const host::AutomationError&) {
+            r.atr = nullptr;
+            r.text.clear();
+            r.style.clear();
         }
     }
     doc = iiap.ActiveDocument();
     for (tat& r : datr) {
         // The grid reads right to left: its surface orders the position number as such.
         const std::u16string key = Widen(VisualOrder(ParagraphDirection::RightToLeft, Narrow(r.prompt)));
-        UseStyle(r.style);
-        r.shown = frmFonts_.AcadToEditWinG(r.text);
+        if (r.atr) {
+            UseStyle(r.style);
+            r.shown = frmFonts_.AcadToEditWinG(r.text);
+        }
         grid->InsertRow(frmFonts_.AcadToEditWinG(key), r.shown, true);
     }
 }

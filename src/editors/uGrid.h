@@ -48,7 +48,7 @@ struct tat {
     std::u16string style;   // its style name, as read
     std::u16string prompt;  // its position, 1 for the first, as decimal text
     std::u16string text;    // its stored text string, unconverted
-    host::DispatchPtr atr;  // the attribute reference, addressed by member name
+    host::DispatchPtr atr;  // the attribute reference, addressed by member name; null when unread
     // The value its row was shown with, so that update can tell what the user changed.
     std::u16string shown;
 };
@@ -67,8 +67,9 @@ public:
     forms::ModalResult ShowModal() { return form_->ShowModal(); }
 
     // Reads binsert's attributes into datr and fills the grid, each row decoded with its own
-    // style. `entity` is not used: the block reference is binsert. A host call that fails outside
-    // the per-attribute reads (a style the drawing does not know) ends it with that error.
+    // style. `entity` is not used: the block reference is binsert. An attribute whose text or
+    // style cannot be read shows as an empty row and is not written back; a host call that fails
+    // outside the per-attribute reads (a style the drawing does not know) ends it with that error.
     void EditBlock(const host::IAcadEntity& entity);
     // Writes the grid's values into the attributes, each encoded with its own style, then one
     // "REDRAW".

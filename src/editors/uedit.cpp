@@ -155,7 +155,20 @@ void TfrmLtedit::btn2Click() {
     host::Point q = p;
     q.y = p.y - 1.5 * h;
     const host::IAcadEntity copy = current.Copy();
-    copy.Move(p, q);
+    try {
+        copy.Move(p, q);
+    } catch (...) {
+        // The copy lies on the line it was made of, with the same text, and the line stays the
+        // current one: emptied, it shows nothing there (as Cancel empties a copy). The move's
+        // error is the one the user is told.
+        try {
+            const host::IAcadText unmoved(copy.object());
+            unmoved.TextString(std::u16string());
+            unmoved.Update();
+        } catch (...) {
+        }
+        throw;
+    }
     // The copy becomes the current entity; the previous one keeps what was written into it.
     if (isAttr) {
         att = host::IAcadAttributeReference(copy.object());

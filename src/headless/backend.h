@@ -25,6 +25,8 @@
 
 namespace lumo::headless {
 
+class HeadlessForm;
+
 class MemoryClipboard final : public forms::Clipboard {
 public:
     bool HasText() const override { return hasText_; }
@@ -87,12 +89,15 @@ public:
 
     User& user() { return user_; }
     ManualClock& clock() { return clock_; }
+    const ManualClock& clock() const { return clock_; }
     // The hourglass: shown now (depth > 0), and how many times it has been put up.
     int busyDepth() const { return busyDepth_; }
     int busyShown() const { return busyShown_; }
     // How many times the default beep sounded.
     int beeps() const { return beeps_; }
     const std::vector<FileDialogRecord>& fileDialogs() const { return fileDialogs_; }
+    // The windows that exist now (made and not yet destroyed), oldest first; shown or hidden.
+    const std::vector<const HeadlessForm*>& forms() const { return forms_; }
 
     // Told of every key the scripted user presses and releases, the modifiers of a keystroke
     // included (down before the key, up after it), so that a simulated keyboard can keep its
@@ -116,6 +121,8 @@ public:
     bool AnswerFileDialog(forms::FileDialog& dialog);
 
 private:
+    friend class HeadlessForm;  // enters itself in forms_ while it exists
+
     ScriptedMessageBoxes ownBoxes_;
     ScriptedMessageBoxes* boxes_;
     MemoryClipboard clipboard_;
@@ -123,6 +130,7 @@ private:
     ManualClock clock_;
     User user_;
     std::vector<FileDialogRecord> fileDialogs_;
+    std::vector<const HeadlessForm*> forms_;
     int busyDepth_ = 0;
     int busyShown_ = 0;
     int beeps_ = 0;

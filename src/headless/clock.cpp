@@ -32,6 +32,10 @@ void ManualClock::Advance(std::int64_t milliseconds) {
     now_ = target;
 }
 
+int ManualClock::RunningTimers() const {
+    return static_cast<int>(std::count_if(timers_.begin(), timers_.end(), [](const ClockTimer* t) { return t->running_; }));
+}
+
 ClockTimer::ClockTimer(ManualClock& clock, std::function<void()> callback) : clock_(clock), callback_(std::move(callback)) {
     clock_.timers_.push_back(this);
 }

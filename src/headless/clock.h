@@ -25,6 +25,9 @@ public:
     // when timers fire more often than `kMaxFirings` in one advance (a runaway test).
     void Advance(std::int64_t milliseconds);
 
+    // The timers on this clock that are running now.
+    int RunningTimers() const;
+
     static constexpr int kMaxFirings = 100000;
 
 private:

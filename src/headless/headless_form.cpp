@@ -44,11 +44,14 @@ HeadlessForm::HeadlessForm(Backend& backend, const forms::FormOptions& options)
               options.clientSize.height + Backend::kFrameHeight},
       borderIcons_(options.borderIcons),
       sizeable_(options.sizeable),
-      rightToLeft_(options.rightToLeft) {}
+      rightToLeft_(options.rightToLeft) {
+    backend_.forms_.push_back(this);
+}
 
 HeadlessForm::~HeadlessForm() {
     Destroy();
     DestroyComponents();
+    std::erase(backend_.forms_, this);
 }
 
 // ---- Place and size ----

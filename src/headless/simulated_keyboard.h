@@ -80,6 +80,8 @@ public:
     const std::vector<std::uintptr_t>& hookModuleInstances() const { return hookModuleInstances_; }
     // Hooks installed now.
     std::size_t hookCount() const { return hooks_.size(); }
+    // The thread's active layout (what GetKeyboardLayout answers).
+    platform::LayoutHandle activeLayout() const { return active_; }
     // The system's list of loaded layouts, head first.
     const std::vector<platform::LayoutHandle>& loadedLayouts() const { return loaded_; }
 

@@ -46,6 +46,18 @@ struct ShownMessage {
 // an integer or a string.
 using SettingsValues = std::map<std::string, std::map<std::string, std::variant<std::int32_t, std::u16string>>>;
 
+// What the add-in has left on the screen and the keyboard when a call has returned, where a
+// target can see it. After every command all of it should be gone: no window of the add-in
+// open (shown or hidden), its language hooks removed, the English layout active, no timer
+// running.
+struct LeftBehind {
+    int windows = 0;         // the add-in's windows that exist, shown or not
+    int shownWindows = 0;    // of those, the ones on the screen
+    int hooks = 0;           // language hooks installed on the thread
+    bool englishLayout = true;
+    int runningTimers = 0;
+};
+
 // Everything a target needs before the first call of a scenario.
 struct TargetSetup {
     // The application object the add-in finds as the running host; null: no host is running.
@@ -100,6 +112,9 @@ public:
     // "Settings.ini" in the data folder: the runner puts the scenario's settings there before
     // the first call and reads the file after the run.
     virtual std::optional<SettingsValues> Settings() const { return std::nullopt; }
+
+    // What the add-in has left behind now (see LeftBehind); nullopt where the target cannot see it.
+    virtual std::optional<LeftBehind> WhatIsLeft() const { return std::nullopt; }
 };
 
 using TargetFactory = std::function<std::unique_ptr<CommandTarget>(const TargetSetup&)>;

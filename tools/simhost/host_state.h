@@ -28,6 +28,7 @@ struct HostState {
     std::deque<UserAnswer> answers;
     std::vector<Fault> faults;
     std::vector<int> faultCounts;  // calls seen per fault
+    int calls = 0;                 // calls that reached CheckFaults
     std::vector<LogEntry> log;
     std::vector<std::u16string> commandLine;
     std::vector<SentCommand> commands;

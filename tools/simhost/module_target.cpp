@@ -4,6 +4,7 @@
 
 #include "codec/utf8.h"
 #include "headless/backend.h"
+#include "headless/headless_form.h"
 #include "headless/scripted_message_boxes.h"
 #include "headless/simulated_keyboard.h"
 #include "server/module.h"
@@ -98,6 +99,18 @@ public:
             errors.push_back(std::to_string(left) + " editor action(s) left that no editor window took");
         }
         return errors;
+    }
+
+    std::optional<LeftBehind> WhatIsLeft() const override {
+        LeftBehind left;
+        for (const headless::HeadlessForm* form : forms_.forms()) {
+            ++left.windows;
+            if (form->Visible()) ++left.shownWindows;
+        }
+        left.hooks = static_cast<int>(keyboard_.hookCount());
+        left.englishLayout = platform::LanguageOf(keyboard_.activeLayout()) == platform::kLangEnglish;
+        left.runningTimers = forms_.clock().RunningTimers();
+        return left;
     }
 
 private:

@@ -585,7 +585,7 @@ Scenario LoadScenario(const std::filesystem::path& file) {
     }
 }
 
-Json RunScenario(const Scenario& scenario, const TargetFactory& makeTarget) {
+Json RunScenario(const Scenario& scenario, const TargetFactory& makeTarget, CallObserver* observer) {
     SimHost host(scenario.drawing);
     for (const auto& a : scenario.answers) host.Answer(a);
     for (const auto& f : scenario.faults) host.InjectFault(f);
@@ -613,12 +613,16 @@ Json RunScenario(const Scenario& scenario, const TargetFactory& makeTarget) {
         // other the add-in reads "Settings.ini" when it first attaches, in the first call.
         settingsInFile = !target->Settings();
         if (scenario.settings && settingsInFile) PutSettings(*scenario.settings, settingsFile);
-        for (const auto& step : scenario.script) {
+        for (std::size_t i = 0; i < scenario.script.size(); ++i) {
+            const ScriptStep& step = scenario.script[i];
             if (step.kind == ScriptStep::Kind::SetVariable) {
                 host.drawing().variables[step.variable] = step.value;
                 continue;
             }
-            calls.push_back(CallJson(step, target->Call(step.method, step.args)));
+            if (observer) observer->BeforeCall(i, host);
+            const CallResult called = target->Call(step.method, step.args);
+            if (observer) observer->AfterCall(i, called, host, *target);
+            calls.push_back(CallJson(step, called));
         }
         Json messages = Json::array();
         for (const auto& m : target->MessagesShown()) {

@@ -55,11 +55,23 @@ struct Scenario {
 Scenario ParseScenario(const Json& j, const std::filesystem::path& baseFolder);
 Scenario LoadScenario(const std::filesystem::path& file);
 
+// Told of every call of the script as it runs (the fault sweep watches each call this way):
+// before it, with the host as the call finds it, and after it, with what the call returned and
+// the target, which may say what the add-in left behind.
+class CallObserver {
+public:
+    virtual ~CallObserver() = default;
+    // `step` is the step's index in scenario.script.
+    virtual void BeforeCall(std::size_t step, const SimHost& host) = 0;
+    virtual void AfterCall(std::size_t step, const CallResult& result, const SimHost& host, const CommandTarget& target) = 0;
+};
+
 // Runs the scenario on a fresh simulated host with a fresh data folder and returns the result
 // JSON: calls, messages, log, commandLine, commands, redraws, updates, drawing, hebFonts, files, settings,
 // holderCreations and fontFileWrites (where the target sees them; else "unobserved" names
-// them) and scriptErrors (the host's and the target's).
-Json RunScenario(const Scenario& scenario, const TargetFactory& makeTarget);
+// them) and scriptErrors (the host's and the target's). `observer`, when given, is told of
+// every call.
+Json RunScenario(const Scenario& scenario, const TargetFactory& makeTarget, CallObserver* observer = nullptr);
 
 // Compares the sections the expected result names (a section it leaves out is not compared,
 // nor one the actual result lists under "unobserved") and returns readable differences, one

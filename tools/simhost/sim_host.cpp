@@ -155,10 +155,11 @@ UserAnswer HostState::NextAnswer(std::string_view member, std::u16string_view pr
 }
 
 void HostState::CheckFaults(std::u16string_view label, std::u16string_view member) {
+    ++calls;
     const std::u16string_view kind = label.substr(0, label.find(u' '));  // "Text" of "Text 2A"
     for (std::size_t i = 0; i < faults.size(); ++i) {
         const Fault& f = faults[i];
-        if (!EqualsIgnoringCase(f.member, member)) continue;
+        if (!f.member.empty() && !EqualsIgnoringCase(f.member, member)) continue;
         if (!f.object.empty() && !EqualsIgnoringCase(f.object, kind) && !EqualsIgnoringCase(f.object, label)) continue;
         const int count = ++faultCounts[i];
         if (f.nth == 0 || f.nth == count) throw AutomationError(f.code, f.message);
@@ -325,6 +326,7 @@ void SimHost::InjectFault(Fault fault) {
     state_->faults.push_back(std::move(fault));
     state_->faultCounts.push_back(0);
 }
+int SimHost::CallCount() const { return state_->calls; }
 const std::vector<LogEntry>& SimHost::log() const { return state_->log; }
 const std::vector<std::u16string>& SimHost::commandLine() const { return state_->commandLine; }
 const std::vector<SentCommand>& SimHost::commands() const { return state_->commands; }

@@ -66,7 +66,7 @@ struct UserAnswer {
 
 // Makes calls of a member fail. Reads, writes and method calls of the member all count.
 struct Fault {
-    std::u16string member;       // compared without regard to case
+    std::u16string member;       // compared without regard to case; empty: any member (every call counts)
     std::u16string object;       // empty: any object; else a kind ("Document", "Text") or a log label ("Text 2A")
     int nth = 0;                 // 0: every call; n >= 1: only the n-th call of the member on such objects
     host::HResult code = host::hr::kFail;
@@ -111,6 +111,9 @@ public:
     void Answer(UserAnswer answer);
     std::size_t PendingAnswers() const;
     void InjectFault(Fault fault);
+    // The calls made so far that a fault could fail: every read, write and method call of a
+    // member the object has (a name it does not know, or the wrong kind of access, fails before).
+    int CallCount() const;
 
     const std::vector<LogEntry>& log() const;
     // The host's command line: every prompt of a pick, point, distance or selection, and every

@@ -104,6 +104,31 @@ TEST_F(AttributeEditorTest, WritesChangedValuesEncodedAndUntouchedOnesAsStored) 
     EXPECT_EQ(sim.redraws(), 2);
 }
 
+// An attribute the host cannot read keeps its row, empty, and is never written back: its stored
+// string is unknown, so even a value typed there must not replace it. The others are edited as usual.
+TEST_F(AttributeEditorTest, AnUnreadableAttributeShowsEmptyAndIsNotWritten) {
+    const auto block = AddBlock({{u"S3", u"a"}, {u"S3", u"b"}, {u"S3", u"c"}});
+    const auto unreadable = EntityOf(block).attributes[1].handle;
+    sim.InjectFault({u"TextString", u"Attribute " + simhost::FormatHandle(unreadable), 1, host::hr::kFail, u"Cannot read"});
+    user.Then([&](forms::Form&) {
+            const forms::ValueGrid& g = *grid().grid;
+            ASSERT_EQ(g.DataRowCount(), 3);
+            EXPECT_EQ(g.Key(2), u"2");
+            EXPECT_EQ(g.Value(2), u"");
+            EXPECT_EQ(g.Value(3), u"c");
+        })
+        .Press(u"grid", forms::vk::Down)
+        .Type(u"grid", u"x")
+        .Press(forms::vk::Down)
+        .Type(u"grid", u"z")
+        .Press(forms::vk::Return);
+    ASSERT_TRUE(module.Edit().ok());
+    EXPECT_EQ(AttributeText(block, 0), u"a");
+    EXPECT_EQ(AttributeText(block, 1), u"b");
+    EXPECT_EQ(AttributeText(block, 2), u"z");
+    EXPECT_EQ(WritesOf(unreadable), 0);
+}
+
 // The Name cells cannot be edited and no key adds or removes a row, so every row keeps its
 // attribute; the value still being typed when Enter closes the window is written.
 TEST_F(AttributeEditorTest, RowsStayTheAttributesWhateverTheKeys) {

@@ -268,5 +268,17 @@ TEST_F(FindReplaceEditorTest, KeyboardLanguageFromShowingToClosing) {
     EXPECT_EQ(Text(0), u"x");
 }
 
+// A host error while the texts are gathered ends the command before the window shows, so no
+// closing gives English back: the layout must not have left English by then.
+TEST_F(FindReplaceEditorTest, AHostErrorWhileGatheringLeavesTheEnglishLayout) {
+    AddTexts({u"x"});
+    sim.InjectFault({u"StyleName", u"", 1, host::hr::kFail, u"Cannot read"});
+    const server::CommandResult r = module.Replace();
+    EXPECT_EQ(r.description, u"Cannot read");
+    EXPECT_EQ(keyboard.GetKeyboardLayout(), headless::SimulatedKeyboard::kEnglishUs);
+    EXPECT_EQ(keyboard.hookCount(), 0u);
+    EXPECT_EQ(Text(0), u"x");
+}
+
 }  // namespace
 }  // namespace lumo::editors

@@ -173,6 +173,28 @@ TEST_F(LineEditorTest, NextLineTwiceMakesCopiesOneAndAHalfHeightsLower) {
     }
 }
 
+// Next Line whose copy cannot be moved: the error is shown and the line stays the current one; the
+// copy, left on top of it with the same text, is emptied, so no second text shows there (as
+// Cancel empties a copy).
+TEST_F(LineEditorTest, NextLineWhoseCopyCannotMoveLeavesNoSecondText) {
+    const auto h = AddText(u"S4");
+    sim.InjectFault({u"Move", u"", 1, host::hr::kFail, u"Cannot move"});
+    user.Type(u"Edit1", u"one")
+        .Click(u"btn2")
+        .Then([&](forms::Form& f) {
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(boxes.shown()[0].text, u"Cannot move");
+            EXPECT_TRUE(f.Visible());
+            EXPECT_EQ(editor().Edit1->Text(), u"one");
+        })
+        .Click(u"btnOk");
+    ASSERT_TRUE(module.Newtext(simhost::FormatHandle(h)).ok());
+    const auto& all = sim.drawing().entities;
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].textString, u"one");
+    EXPECT_EQ(all[1].textString, u"");
+}
+
 TEST_F(LineEditorTest, NewtextCancelAfterNextLineEmptiesOnlyTheLastLine) {
     const auto h = AddText(u"S4");
     user.Type(u"Edit1", u"one").Click(u"btn2").Type(u"Edit1", u"two").Click(u"btnCansel");

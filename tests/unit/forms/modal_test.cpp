@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "forms_test_support.h"
+#include "headless/headless_form.h"
 #include "headless/user.h"
 #include "host/automation_error.h"
 
@@ -30,7 +31,11 @@ TEST_F(FormTest, LifeEventsComeInOrder) {
     user().Reactivate().Then([&](forms::Form&) { log.push_back("user"); }).Click(u"btnOk");
     EXPECT_EQ(form->ShowModal(), forms::ModalResult::Ok);
     EXPECT_FALSE(form->Visible());
+    // The backend knows its windows until they are destroyed, shown or not.
+    ASSERT_EQ(backend.forms().size(), 1u);
+    EXPECT_FALSE(backend.forms()[0]->Visible());
     form.reset();
+    EXPECT_TRUE(backend.forms().empty());
     EXPECT_EQ(log, (Log{"create", "show (visible)", "enter Edit1", "activate", "activate", "user", "close", "destroy"}));
     auto other = backend.CreateForm({.name = u"frmOther"});
     other->Loaded();

@@ -28,6 +28,7 @@ TEST_F(TimerTest, FiresEveryIntervalWhileEnabled) {
     backend.clock().Advance(500);
     EXPECT_TRUE(fired.empty());
     t.SetEnabled(true);  // at 500
+    EXPECT_EQ(backend.clock().RunningTimers(), 1);
     backend.clock().Advance(99);
     EXPECT_TRUE(fired.empty());
     backend.clock().Advance(1);
@@ -35,6 +36,7 @@ TEST_F(TimerTest, FiresEveryIntervalWhileEnabled) {
     EXPECT_EQ(fired, (std::vector<std::string>{"t@600", "t@700", "t@800"}));
     EXPECT_EQ(backend.clock().Now(), 850);
     t.SetEnabled(false);
+    EXPECT_EQ(backend.clock().RunningTimers(), 0);
     backend.clock().Advance(1000);
     EXPECT_EQ(fired.size(), 3u);
 }

@@ -241,6 +241,20 @@ TEST_F(SimHostTest, InjectedFaultsFailTheChosenCalls) {
     EXPECT_EQ(sim.UpdatesOf(0x2B), 0);
 }
 
+// A fault with no member counts every call a fault could fail, whatever its member: the fault
+// sweep fails exactly the n-th host call this way. Calls refused before (an unknown name) are
+// not counted.
+TEST_F(SimHostTest, AFaultOfNoMemberCountsEveryCall) {
+    sim.InjectFault(Fault{u"", u"", 3, host::hr::kFail, u"third call"});
+    const int before = sim.CallCount();  // the document's, for the fixture
+    const IAcadText t1 = Text(u"2A");     // HandleToObject: 1
+    EXPECT_THROW(doc.object()->Get(u"NoSuchMember"), host::AutomationError);
+    EXPECT_EQ(t1.TextString(), u"abc");   // 2
+    ExpectHostError([&] { t1.Update(); }, host::hr::kFail, u"third call");
+    t1.Update();
+    EXPECT_EQ(sim.CallCount() - before, 4);
+}
+
 TEST_F(SimHostTest, TheLogRecordsEveryCallAsOneLine) {
     sim.Answer(UserAnswer::Pick("t1"));
     const IAcadText t1 = Text(u"2A");
