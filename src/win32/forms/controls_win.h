@@ -113,6 +113,9 @@ protected:
         editHook_.Attach(EditWindow(), this->form().boxes(), [this](UINT message, WPARAM wParam, LPARAM lParam) {
             return EditMessage(message, wParam, lParam);
         });
+        // An edit control refuses the user's typing beyond 32,767 characters unless told
+        // otherwise; a drawing's strings may be longer, and the headless controls have no limit.
+        Send(EM_SETLIMITTEXT, 0, 0);
     }
     void UnhookEditWindow() noexcept { editHook_.Detach(); }
     LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) const {

@@ -228,6 +228,7 @@ void WinValueGrid::MakeEditor() {
                                         r.right - r.left, r.bottom - r.top, hwnd(), nullptr, OwnModule(), nullptr);
     if (made == nullptr) throw std::runtime_error("cannot make the grid's editor");
     ::SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(shownFont_), FALSE);
+    ::SendMessageW(made, EM_SETLIMITTEXT, 0, 0);  // no 32,767-character limit on typing
     ::SendMessageW(made, EM_SETSEL, start, static_cast<LPARAM>(end));
     // The focus moves before the old editor goes, so it never passes through the grid.
     if (focused) ::SetFocus(made);
