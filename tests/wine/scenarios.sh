@@ -45,8 +45,11 @@ if [[ -z ${DISPLAY:-} ]]; then
   exit 1
 fi
 
-dll_w=$(winepath -w "$DLL" 2>/dev/null)
-simhost_w=$(winepath -w "$SIMHOST" 2>/dev/null)
+# The Windows path of a file as Wine's drive Z: (the root of the file system) names it, made
+# here rather than by winepath, whose own Wine process can fail to start on a loaded machine.
+winpath() { local p; p=$(realpath -m "$1"); printf 'Z:%s' "${p//\//\\}"; }
+dll_w=$(winpath "$DLL")
+simhost_w=$(winpath "$SIMHOST")
 # No window manager runs on the virtual display, and Wine waits up to 2 s for one to withdraw
 # each managed window it hides (every message box that closes). simhost.exe's windows are left
 # unmanaged for the run, as they are in effect anyway.
@@ -94,7 +97,7 @@ timeout 60 wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontL
 pictures_option=()
 if [[ -n $PICTURES ]]; then
   rm -rf "$PICTURES" && mkdir -p "$PICTURES"
-  pictures_option=(--screenshots "$(winepath -w "$PICTURES")")
+  pictures_option=(--screenshots "$(winpath "$PICTURES")")
 fi
 
 timeout 60 wine regsvr32 /s "$dll_w"
@@ -124,7 +127,7 @@ for scenario in "$FOLDER"/*.json; do
   fi
   ran=$((ran + 1))
   started=$(date +%s%N)
-  out=$(timeout -k 10 "$SECONDS_PER_SCENARIO" wine "$SIMHOST" --scenario "$(winepath -w "$scenario")" --expect "$(winepath -w "$expected")" \
+  out=$(timeout -k 10 "$SECONDS_PER_SCENARIO" wine "$SIMHOST" --scenario "$(winpath "$scenario")" --expect "$(winpath "$expected")" \
     "${pictures_option[@]}" 2>&1)
   status=$?
   took=$(( ($(date +%s%N) - started) / 1000000 ))
@@ -145,8 +148,8 @@ done
 timeout 60 wine reg query "$SETTINGS_KEY" >/dev/null 2>&1 && fail "the scenarios left $SETTINGS_KEY behind"
 kept="$(cd "$(dirname "$0")" && pwd)/explode_left_checked"
 kept_settings=1
-out=$(timeout -k 10 "$SECONDS_PER_SCENARIO" wine "$SIMHOST" --scenario "$(winepath -w "$kept.json")" \
-  --expect "$(winepath -w "$kept.expected.json")" --keep-settings 2>&1)
+out=$(timeout -k 10 "$SECONDS_PER_SCENARIO" wine "$SIMHOST" --scenario "$(winpath "$kept.json")" \
+  --expect "$(winpath "$kept.expected.json")" --keep-settings 2>&1)
 status=$?
 if [[ $status -ne 0 ]]; then
   fail "explode_left_checked (--keep-settings): simhost.exe exited $status"
@@ -186,7 +189,7 @@ traced() {  # NAME: runs the scenario under Wine's file trace, leaving the trace
   local scenario="$FOLDER/$1.json" status
   trace=""
   [[ -f $scenario ]] || { fail "$1: listed for a count of its font file use, but there is no $1.json"; return 1; }
-  trace=$(WINEDEBUG=+file timeout -k 10 "$SECONDS_PER_SCENARIO" wine "$SIMHOST" --scenario "$(winepath -w "$scenario")" 2>&1 >/dev/null)
+  trace=$(WINEDEBUG=+file timeout -k 10 "$SECONDS_PER_SCENARIO" wine "$SIMHOST" --scenario "$(winpath "$scenario")" 2>&1 >/dev/null)
   status=$?
   if [[ $status -ne 0 ]]; then
     fail "$1 (traced): simhost.exe exited $status"
