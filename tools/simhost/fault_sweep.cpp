@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "codec/utf8.h"
+#include "server/entity_interfaces.h"
 #include "simhost/drawing_json.h"
 
 namespace lumo::simhost {
@@ -212,7 +213,10 @@ public:
         const CallResult& r = call.result;
         const bool dispatchRefusal = r.source.empty() && (r.code == host::hr::kUnknownName || r.code == host::hr::kBadParamCount ||
                                                           r.code == host::hr::kTypeMismatch);
-        if (r.code == host::hr::kUnexpected && !deliberate_.contains(r.description)) {
+        // The add-in fails a call on an object of the wrong kind with E_UNEXPECTED on purpose;
+        // a fault that sends the script's actions astray can make such an object reach a call.
+        const bool deliberate = deliberate_.contains(r.description) || StartsWith(r.description, server::kNotSingleLineText);
+        if (r.code == host::hr::kUnexpected && !deliberate) {
             Add(SweepFailure::CrashOrException, name + " ended with an internal error: \"" + Utf16ToUtf8(r.description) + "\"");
         } else if (r.code > 0) {
             Add(SweepFailure::BadHResult, name + " returned " + FormatHResult(r.code));
@@ -230,8 +234,13 @@ public:
         }
         if (left.hooks > 0) Add(SweepFailure::HookLeft, name + " left " + std::to_string(left.hooks) + " language hook(s) installed");
         // A call the scripted user broke off ended with its window torn down rather than
-        // closed: the layout is what the user left it, not what the add-in restores on closing.
-        if (!left.englishLayout && !StartsWith(r.description, u"Simulated user: ")) {
+        // closed: the layout is what the user left it, not what the add-in restores on closing,
+        // and it stays so through the calls after it until one closes an editor itself.
+        if (StartsWith(r.description, u"Simulated user: ")) {
+            layoutLeftByUser_ = true;
+        } else if (left.englishLayout) {
+            layoutLeftByUser_ = false;
+        } else if (!layoutLeftByUser_) {
             Add(SweepFailure::LayoutNotEnglish, name + " left another layout than English active");
         }
         if (left.runningTimers > 0) {
@@ -243,6 +252,7 @@ private:
     ScenarioSweep& sweep_;
     int hostCall_;
     std::set<std::u16string> deliberate_;
+    bool layoutLeftByUser_ = false;  // an earlier call of the run was broken off by the user
     std::string prefix_;
     std::array<bool, kSweepFailureKinds> kinds_{};
 };
