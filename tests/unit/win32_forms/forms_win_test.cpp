@@ -30,28 +30,11 @@ namespace {
 
 using namespace std::chrono_literals;
 using forms::ModalResult;
+using test::FindDialog;
 using test::FocusOf;
 using test::SendKeys;
 using test::SendStroke;
 using test::WaitFor;
-
-// The visible message box (dialog class "#32770") of a thread, if any.
-HWND FindMessageBox(DWORD thread) {
-    HWND found = nullptr;
-    ::EnumThreadWindows(
-        thread,
-        [](HWND window, LPARAM out) -> BOOL {
-            wchar_t name[16]{};
-            ::GetClassNameW(window, name, 16);
-            if (std::wstring(name) == L"#32770" && ::IsWindowVisible(window) != FALSE) {
-                *reinterpret_cast<HWND*>(out) = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
 
 // A keystroke as the keyboard makes it: key down, its character (for the keys that have one
 // here), key up. Wine under a virtual display does not translate posted key-downs into
@@ -333,9 +316,9 @@ TEST_F(Win32FormTest, AHandlerErrorIsShownAndTheFormStaysOpen) {
     const ModalResult result = RunModal([&] {
         PostText(window, u"x");
         HWND box = nullptr;
-        boxSeen = WaitFor([&] { return (box = FindMessageBox(uiThread)) != nullptr; });
+        boxSeen = WaitFor([&] { return (box = FindDialog(uiThread)) != nullptr; });
         if (box != nullptr) ::PostMessageW(box, WM_COMMAND, IDOK, 0);
-        WaitFor([&] { return FindMessageBox(uiThread) == nullptr; });
+        WaitFor([&] { return FindDialog(uiThread) == nullptr; });
         openAfterBox = ::IsWindowVisible(NativeHandle(*form)) != FALSE;
         PostKey(window, VK_RETURN);
     });
@@ -354,8 +337,8 @@ TEST_F(Win32FormTest, AFailingOnCloseKeepsTheFormOpen) {
     const ModalResult result = RunModal([&] {
         PostKey(window, VK_ESCAPE);
         HWND box = nullptr;
-        if (WaitFor([&] { return (box = FindMessageBox(uiThread)) != nullptr; })) ::PostMessageW(box, WM_COMMAND, IDOK, 0);
-        WaitFor([&] { return FindMessageBox(uiThread) == nullptr; });
+        if (WaitFor([&] { return (box = FindDialog(uiThread)) != nullptr; })) ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+        WaitFor([&] { return FindDialog(uiThread) == nullptr; });
         PostKey(window, VK_RETURN);
     });
     EXPECT_EQ(closes, 2);

@@ -24,26 +24,9 @@ using namespace std::chrono_literals;
 using forms::MsgButtons;
 using forms::MsgIcon;
 using forms::MsgResult;
+using test::FindDialog;
 using test::FocusOf;
 using test::WaitFor;
-
-// The visible dialog (class "#32770") of a thread, if any.
-HWND FindBox(DWORD thread) {
-    HWND found = nullptr;
-    ::EnumThreadWindows(
-        thread,
-        [](HWND window, LPARAM out) -> BOOL {
-            wchar_t name[16]{};
-            ::GetClassNameW(window, name, 16);
-            if (std::wstring(name) == L"#32770" && ::IsWindowVisible(window) != FALSE) {
-                *reinterpret_cast<HWND*>(out) = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
 
 std::wstring TextOf(HWND window) {
     wchar_t text[1024]{};
@@ -76,7 +59,7 @@ MsgResult ShowAnswered(const forms::MessageRequest& request, const std::function
     const DWORD uiThread = ::GetCurrentThreadId();
     std::thread person([&] {
         HWND box = nullptr;
-        if (!WaitFor([&] { return (box = FindBox(uiThread)) != nullptr; }, 5s)) return;
+        if (!WaitFor([&] { return (box = FindDialog(uiThread)) != nullptr; }, 5s)) return;
         user(box);
         if (!WaitFor([&] { return ::IsWindow(box) == FALSE || ::IsWindowVisible(box) == FALSE; }, 5s)) {
             ::PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
