@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <olectl.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -21,6 +22,13 @@
 #include "win32/registration.h"
 #include "win32/registry_settings.h"
 #include "win32/server_lifetime.h"
+
+#if defined(__GLIBCXX__)
+// libstdc++'s own release of its reserves (declared in none of its headers).
+namespace __gnu_cxx {
+void __freeres();
+}
+#endif
 
 namespace {
 
@@ -70,6 +78,30 @@ bool FreeModuleStateWhenUnused() noexcept {
     return true;
 }
 
+// The C++ runtime linked into this DLL keeps an arena for exceptions thrown when memory runs
+// out (about 73 KB), taken when the DLL loads and never given back on its own: each load and
+// unload that is not pinned (registering, unregistering, a program that loads the DLL and
+// frees it) would lose that much. Given back when the DLL is unloaded; nothing of ours runs or
+// throws after that.
+void FreeRuntimeReserves() noexcept {
+#if defined(__GLIBCXX__)
+    __gnu_cxx::__freeres();
+#endif
+}
+
+// Once a script has used the add-in, the DLL stays loaded until the process ends. The C++
+// runtime's threads library linked into it keeps, for each thread that has thrown an exception
+// through it, a thread handle, an event and two semaphores, which it never gives back when the
+// DLL is unloaded: a host that frees unused libraries after every command (COM's unload check
+// says yes as soon as the script lets go) would lose four handles a command, and the next
+// command would load the DLL again. The module state is still freed whenever no object is
+// alive (DllCanUnloadNow); only the code stays mapped. Replacing lumo.dll therefore needs the
+// CAD program restarted, as it does while any command's object is alive.
+void StayLoaded() noexcept {
+    static std::atomic<bool> pinned{false};
+    if (!pinned.exchange(true)) static_cast<void>(win32::PinOwnModule());
+}
+
 }  // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
@@ -81,6 +113,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
             if (reserved == nullptr) {
                 // FreeLibrary: release what COM's unload check did not already free.
                 state.reset();
+                FreeRuntimeReserves();
             } else {
                 // The process is ending: the host's objects and COM itself may be gone, and the
                 // memory goes with the process. Nothing is released.
@@ -103,7 +136,9 @@ STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* out) {
         if (!IsEqualCLSID(clsid, win32::kClsidLumtext)) return CLASS_E_CLASSNOTAVAILABLE;
         win32::LumtextTypeInfo typeInfo;
         LUMO_RETURN_IF_FAILED(win32::LoadLumtextTypeInfo(win32::OwnModulePath(), typeInfo));
-        return win32::CreateLumtextClassFactory(&TheModule, std::move(typeInfo), iid, out);
+        const HRESULT made = win32::CreateLumtextClassFactory(&TheModule, std::move(typeInfo), iid, out);
+        if (SUCCEEDED(made)) StayLoaded();
+        return made;
     });
 }
 

@@ -18,6 +18,12 @@ HMODULE OwnModule() noexcept {
     return module;
 }
 
+bool PinOwnModule() noexcept {
+    HMODULE module = nullptr;
+    return ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                                reinterpret_cast<LPCWSTR>(&kMarker), &module) != FALSE;
+}
+
 std::wstring ModulePath(HMODULE module) {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {

@@ -9,6 +9,8 @@
 namespace lumo::win32 {
 
 HMODULE OwnModule() noexcept;
+// Keeps OwnModule() loaded until the process ends, whoever frees it; false when the system refuses.
+bool PinOwnModule() noexcept;
 // The full path of OwnModule(); empty when the system cannot give it.
 std::wstring OwnModulePath();
 // The full path of any module.

@@ -45,19 +45,8 @@ if [[ -z ${DISPLAY:-} ]]; then
   exit 1
 fi
 
-# The Windows path of a file as Wine's drive Z: (the root of the file system) names it, made
-# here rather than by winepath, whose own Wine process can fail to start on a loaded machine.
-winpath() { local p; p=$(realpath -m "$1"); printf 'Z:%s' "${p//\//\\}"; }
-dll_w=$(winpath "$DLL")
-simhost_w=$(winpath "$SIMHOST")
-# No window manager runs on the virtual display, and Wine waits up to 2 s for one to withdraw
-# each managed window it hides (every message box that closes). simhost.exe's windows are left
-# unmanaged for the run, as they are in effect anyway.
-X11_APP_KEY='HKCU\Software\Wine\AppDefaults\simhost.exe\X11 Driver'
-unregister_both() {
-  timeout 60 wine "$SIMHOST" --unregister >/dev/null 2>&1
-  timeout 60 wine regsvr32 /s /u "$dll_w" >/dev/null 2>&1
-}
+# shellcheck source=simhost_prefix.sh
+source "$(dirname "$0")/simhost_prefix.sh"
 # The add-in's settings key, which simhost lends every scenario and takes back after it; only a
 # run with --keep-settings leaves it, for the look with reg query.
 SETTINGS_KEY='HKCU\Software\Keltor\Lumo'
@@ -75,19 +64,14 @@ drop_kept_settings() {
 finish() {
   drop_kept_settings
   unregister_both
-  timeout 60 wine reg delete "$X11_APP_KEY" /f >/dev/null 2>&1
-  local app=${X11_APP_KEY%\\X11 Driver}
-  # The application's key too, when nothing else is set there.
-  if [[ $(wine reg query "$app" /s 2>/dev/null | tr -d '\r' | grep -c .) -le 1 ]]; then
-    timeout 60 wine reg delete "$app" /f >/dev/null 2>&1
-  fi
+  drop_unmanaged
 }
 # Whatever happens, the prefix is left without either registration or the Managed setting (the
 # font link below stays: it is part of the prefix's font setup, like the fonts themselves).
 trap finish EXIT
 # A run that was ended by force may have left them behind.
 unregister_both
-timeout 60 wine reg add "$X11_APP_KEY" /v Managed /d N /f >/dev/null 2>&1 || echo "note: could not leave simhost.exe's windows unmanaged; each message box costs 2 s more"
+leave_unmanaged
 
 # Wine's Tahoma, the face of the windows' text, has no Hebrew letters: Hebrew is drawn from
 # DejaVu Sans (fonts-dejavu-core) linked to it, as Windows links its fonts.

@@ -13,6 +13,9 @@
 //   simhost.exe --interactive SCENARIO.json [--out RESULT.json]
 //       runs the scenario's script with a person at the screen in the add-in's windows, with no
 //       time limit (see interactive.h); exit status as --scenario's.
+//   simhost.exe --soak ROUNDS [--every K] [--csv FILE] SCENARIO.json...
+//       runs the scenarios round after round in this process and reads its windows, GDI
+//       objects, handles and memory at intervals: they must stay flat (see soak.h).
 //   simhost.exe --measure [COUNT]
 //       times calls of a host object and the host calls of a keystroke (see call_timing.h).
 //   simhost.exe -Embedding
@@ -36,6 +39,7 @@
 #include "simhost/win/interactive.h"
 #include "simhost/win/local_server.h"
 #include "simhost/win/simhost_class.h"
+#include "simhost/win/soak.h"
 #include "win32/own_module.h"
 #include "win32/registration.h"
 #include "win32/text.h"
@@ -50,6 +54,7 @@ constexpr const char* kUsage =
     "usage: simhost.exe --register | --unregister\n"
     "       simhost.exe --scenario SCENARIO.json [--out RESULT.json] [--expect EXPECTED.json] [--screenshots DIR] [--keep-settings]\n"
     "       simhost.exe --interactive SCENARIO.json [--out RESULT.json]\n"
+    "       simhost.exe --soak ROUNDS [--every K] [--csv FILE] SCENARIO.json...\n"
     "       simhost.exe --measure [COUNT]\n";
 
 // This thread in a single-threaded apartment, as the CAD program's UI thread is.
@@ -149,6 +154,18 @@ int Run(const std::vector<std::string>& args) {
             rest.erase(at);
         }
         return simhost::RunScenarioTool(rest, ComTargetFactory(pictures, keepSettings), std::cout, std::cerr);
+    }
+    if (mode == "--soak") {
+        if (!CanShowWindows()) {
+            std::cerr << "simhost: no display: the add-in's windows cannot be shown\n";
+            return 2;
+        }
+        const Apartment apartment;
+        if (!apartment.ok()) {
+            std::cerr << "simhost: cannot enter a single-threaded apartment\n";
+            return 2;
+        }
+        return RunSoak(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
     }
     if (mode == "--interactive") {
         if (!CanShowWindows()) {
