@@ -158,8 +158,8 @@ TEST_F(LineEditorRigOnDisk, SettingsFileInHostileStates) {
         const auto data = temp.path() / std::to_string(n++);
         const auto file = data / storage::kSettingsFileName;
         std::filesystem::create_directories(data);
-        const test::SmallDisk disk(data);
-        if (c.state == State::FullDisk && !disk.made()) {
+        std::optional<test::SmallDisk> disk;
+        if (c.state == State::FullDisk && !disk.emplace(data).made()) {
             std::cout << "skipped \"" << c.what << "\": no file system of our own can be mounted here\n";
             continue;
         }

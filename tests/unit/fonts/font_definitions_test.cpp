@@ -343,8 +343,8 @@ TEST_F(FontDefinitions, HostileFileStatesLoadAndNeverLoseTheFile) {
         const auto folder = temp.path() / std::to_string(n++);
         const auto hebFonts = folder / "HebFonts.txt";
         std::filesystem::create_directories(folder);
-        const test::SmallDisk disk(folder);
-        if (c.state == State::FullDisk && !disk.made()) {
+        std::optional<test::SmallDisk> disk;
+        if (c.state == State::FullDisk && !disk.emplace(folder).made()) {
             std::cout << "skipped \"" << c.what << "\": no file system of our own can be mounted here\n";
             continue;
         }
