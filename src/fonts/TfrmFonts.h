@@ -72,13 +72,18 @@ public:
     // Records `ft` for the font of `fname` in the font list, then rewrites the "Fonts" section
     // of the definition file (creating the data folder when missing). Throws
     // storage::FileWriteError, naming the file, when the file cannot be written; the font list
-    // is updated regardless.
+    // is updated regardless. A file that existed but could not be read at construction (held
+    // open by another program, a folder in its place) is never rewritten: the section would be
+    // written from a list that lacks its fonts.
     void changefnt(std::u16string_view fname, fntType ft);
     // END font definitions
 
     // The settings store the editor windows keep their placement in (see editors/form_placement.h);
     // set by whoever makes the holder, null where nothing is kept.
     std::unique_ptr<storage::SettingsStore> jvprgstrystrg1;
+
+private:
+    bool fontfileUnread_ = false;  // the file was there at construction but could not be read
 };
 
 }  // namespace lumo

@@ -47,7 +47,9 @@ TfrmFonts::TfrmFonts(std::filesystem::path dataFolder, storage::FileStore& files
 
 TfrmFonts::TfrmFonts(DefinitionFile file, storage::FileStore& files) : Edit1(std::move(file.path)) {
     fontfile = storage::IniFile(Edit1, files);
-    const storage::IniDocument doc = fontfile.Read();
+    storage::FileContents::State state = storage::FileContents::State::Missing;
+    const storage::IniDocument doc = fontfile.Read(&state);
+    fontfileUnread_ = state == storage::FileContents::State::Unreadable;
 
     // The font names in case-blind alphabetical order: Windows-1255 byte order with a..z taken
     // as A..Z, which puts the Hebrew letters in their own order. The reader already kept only
@@ -105,6 +107,10 @@ void TfrmFonts::changefnt(std::u16string_view fname, fntType ft) {
         fontmaps.Add(std::move(key), std::move(type));
     }
 
+    if (fontfileUnread_) {
+        throw storage::FileWriteError(Edit1, "it could not be read when the font definitions were loaded, and "
+                                             "rewriting it from a list without its fonts would lose them");
+    }
     std::vector<storage::IniEntry> entries;
     entries.reserve(fontmaps.rows().size());
     for (const auto& r : fontmaps.rows()) entries.push_back(storage::IniEntry{Narrow(r.name), Narrow(r.type)});

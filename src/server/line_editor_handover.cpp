@@ -3,9 +3,12 @@
 
 #include <memory>
 
+#include "codec/utf8.h"
 #include "editors/uedit.h"
 #include "fonts/font_file_name.h"
+#include "host/automation_error.h"
 #include "server/module.h"
+#include "storage/file_store.h"
 
 namespace lumo::server {
 
@@ -37,8 +40,15 @@ void Module::LineEditorHandOver(editors::TfrmLtedit& editor, const host::IAcadTe
     editor.form().SetCaption(u"Zovrin Line editor, Style: " + styleName + u"; Font:" + std::u16string(FontFileName(editor.cfont)));
 }
 
+// A definition file that cannot be written is the user's machine, not a fault of the add-in:
+// the script is told so (E_FAIL, the message naming the file), not of an internal error.
 void Module::RecordChangedFontType() {
-    if (frmFonts->cStType != oldFntType) frmFonts->changefnt(frmFonts->cStFont, frmFonts->cStType);
+    if (frmFonts->cStType == oldFntType) return;
+    try {
+        frmFonts->changefnt(frmFonts->cStFont, frmFonts->cStType);
+    } catch (const storage::FileWriteError& e) {
+        throw host::AutomationError(host::hr::kFail, Utf8ToUtf16(e.what()).value_or(u"Cannot write the font definition file"));
+    }
 }
 
 }  // namespace lumo::server

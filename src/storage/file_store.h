@@ -36,7 +36,8 @@ public:
     virtual FileContents Read(const std::filesystem::path& file) const = 0;
 
     // Replaces the file with `bytes`, or creates it; its folder is created (with its parents)
-    // when missing. Throws FileWriteError when it cannot; the old file is then left as it was.
+    // when missing. Throws FileWriteError when it cannot (a file marked read-only is not
+    // replaced); the old file is then left as it was, and nothing else is left behind.
     virtual void Replace(const std::filesystem::path& file, std::string_view bytes) = 0;
 };
 

@@ -5,6 +5,8 @@
 #include <unordered_set>
 
 #include "codec/ascii.h"
+#include "codec/cp1255.h"
+#include "codec/utf8.h"
 
 namespace lumo::storage {
 
@@ -54,6 +56,104 @@ std::optional<std::int32_t> ParseInteger(std::string_view s) {
     }
     const auto bits = static_cast<std::uint32_t>(negative ? (0u - static_cast<std::uint32_t>(v)) : v);
     return static_cast<std::int32_t>(bits);
+}
+
+// ---- Files saved as UTF-16 ----
+
+struct Utf16File {
+    bool bigEndian = false;
+    std::u16string units;   // after the byte-order mark
+    std::string oddByte;    // a last byte that makes no code unit (a cut file), kept as it was
+};
+
+std::optional<Utf16File> AsUtf16(std::string_view bytes) {
+    if (bytes.size() < 2) return std::nullopt;
+    const auto b0 = static_cast<unsigned char>(bytes[0]);
+    const auto b1 = static_cast<unsigned char>(bytes[1]);
+    Utf16File file;
+    if (b0 == 0xFF && b1 == 0xFE) file.bigEndian = false;
+    else if (b0 == 0xFE && b1 == 0xFF) file.bigEndian = true;
+    else return std::nullopt;
+    std::size_t i = 2;
+    file.units.reserve((bytes.size() - 2) / 2);
+    for (; i + 1 < bytes.size(); i += 2) {
+        const auto lo = static_cast<unsigned char>(bytes[file.bigEndian ? i + 1 : i]);
+        const auto hi = static_cast<unsigned char>(bytes[file.bigEndian ? i : i + 1]);
+        file.units.push_back(static_cast<char16_t>(hi << 8 | lo));
+    }
+    file.oddByte = std::string(bytes.substr(i));
+    return file;
+}
+
+std::string Utf16Bytes(const Utf16File& file) {
+    std::string out(file.bigEndian ? "\xFE\xFF" : "\xFF\xFE");
+    out.reserve(2 + file.units.size() * 2 + file.oddByte.size());
+    for (const char16_t u : file.units) {
+        const char hi = static_cast<char>(u >> 8);
+        const char lo = static_cast<char>(u & 0xFF);
+        out.push_back(file.bigEndian ? hi : lo);
+        out.push_back(file.bigEndian ? lo : hi);
+    }
+    return out.append(file.oddByte);
+}
+
+// UTF-8 that also writes an unpaired surrogate (as its own three bytes), so that any run of
+// code units comes back unchanged from FromLooseUtf8. The INI parser only looks at ASCII bytes,
+// which this never puts inside a character.
+std::string ToLooseUtf8(std::u16string_view units) {
+    std::string out;
+    out.reserve(units.size());
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        std::uint32_t c = units[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00u);
+            ++i;
+        }
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | c >> 6));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | c >> 12));
+            out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | c >> 18));
+            out.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+// The inverse of ToLooseUtf8; a byte that starts no character it wrote becomes U+FFFD.
+std::u16string FromLooseUtf8(std::string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const std::size_t length = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+        bool whole = length != 0 && i + length <= text.size();
+        for (std::size_t k = 1; whole && k < length; ++k) whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+        if (!whole) {
+            out.push_back(u'\xFFFD');
+            ++i;
+            continue;
+        }
+        std::uint32_t c = length == 1 ? b : length == 2 ? (b & 0x1Fu) : length == 3 ? (b & 0x0Fu) : (b & 0x07u);
+        for (std::size_t k = 1; k < length; ++k) c = c << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+        if (c >= 0x10000 && c <= 0x10FFFF) {
+            out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+            out.push_back(c > 0x10FFFF ? u'\xFFFD' : static_cast<char16_t>(c));
+        }
+        i += length;
+    }
+    return out;
 }
 
 }  // namespace
@@ -235,17 +335,47 @@ std::string IniDocument::WithSection(std::string_view section, const std::vector
 
 // ---- IniFile ----
 
-IniDocument IniFile::Read() const {
+IniDocument IniFile::Read(FileContents::State* state) const {
     FileContents file = files_->Read(path_);
+    if (state != nullptr) *state = file.state;
     if (file.state != FileContents::State::Read) return IniDocument{};
+    if (const auto wide = AsUtf16(file.bytes)) {
+        return IniDocument(bytes_ == IniBytes::Utf8 ? Utf16ToUtf8(wide->units) : Narrow(wide->units));
+    }
     return IniDocument(std::move(file.bytes));
 }
 
 void IniFile::WriteSection(std::string_view section, const std::vector<IniEntry>& entries) const {
+    EditSection(section, [&](std::vector<IniEntry>) { return entries; });
+}
+
+void IniFile::EditSection(std::string_view section,
+                          const std::function<std::vector<IniEntry>(std::vector<IniEntry>)>& edit) const {
     // Work on the file as it is now, so that whatever else it holds survives.
     FileContents current = files_->Read(path_);
     if (current.state == FileContents::State::Unreadable) throw FileWriteError(path_, "the existing file cannot be read");
-    files_->Replace(path_, IniDocument(std::move(current.bytes)).WithSection(section, entries));
+    std::optional<Utf16File> wide = current.state == FileContents::State::Read ? AsUtf16(current.bytes) : std::nullopt;
+    if (!wide) {
+        const IniDocument doc(std::move(current.bytes));
+        files_->Replace(path_, doc.WithSection(section, edit(doc.Entries(section))));
+        return;
+    }
+    // UTF-16: the section is replaced in a UTF-8 form of the text, which turns back into the
+    // same code units everywhere else; the entries cross in the file's byte encoding.
+    const auto toText = [this](std::string_view s) {
+        return bytes_ == IniBytes::Utf8 ? std::string(s) : Utf16ToUtf8(Widen(s));
+    };
+    const auto fromText = [this](std::string_view s) {
+        const std::u16string units = FromLooseUtf8(s);
+        return bytes_ == IniBytes::Utf8 ? Utf16ToUtf8(units) : Narrow(units);
+    };
+    const IniDocument doc(ToLooseUtf8(wide->units));
+    std::vector<IniEntry> entries = doc.Entries(section);
+    for (auto& e : entries) e = IniEntry{fromText(e.key), fromText(e.value)};
+    entries = edit(std::move(entries));
+    for (auto& e : entries) e = IniEntry{toText(e.key), toText(e.value)};
+    wide->units = FromLooseUtf8(doc.WithSection(toText(section), entries));
+    files_->Replace(path_, Utf16Bytes(*wide));
 }
 
 }  // namespace lumo::storage

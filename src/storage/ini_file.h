@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -96,27 +97,42 @@ private:
     std::unordered_map<std::string, std::size_t> sectionIndex_;
 };
 
+// The byte encoding an IniFile's keys and values are given and taken in.
+enum class IniBytes : std::uint8_t { Windows1255, Utf8 };
+
 // An INI file bound to a path in a file store (the disk unless told otherwise). Binding
 // touches nothing.
+//
+// A file saved as UTF-16 (a byte-order mark FF FE or FE FF first, as Notepad's "Unicode"
+// saves it) is read as the platform's readers read it: its text is given in the file's byte
+// encoding (a character that encoding cannot hold reads as '?'). A rewrite keeps it UTF-16 in
+// the same byte order and every code unit outside the rewritten section as it was.
 class IniFile {
 public:
     IniFile() = default;
-    explicit IniFile(std::filesystem::path path, FileStore& files = DiskFiles()) : path_(std::move(path)), files_(&files) {}
+    explicit IniFile(std::filesystem::path path, FileStore& files = DiskFiles(), IniBytes bytes = IniBytes::Windows1255)
+        : path_(std::move(path)), files_(&files), bytes_(bytes) {}
 
     const std::filesystem::path& path() const noexcept { return path_; }
 
-    // The file as it is now; a missing or unreadable file reads as empty.
-    IniDocument Read() const;
+    // The file as it is now; a missing or unreadable file reads as empty. `state`, when given,
+    // is told whether the file was read, missing or unreadable.
+    IniDocument Read(FileContents::State* state = nullptr) const;
 
     // Rewrites the first section of that name from `entries`, keeping every other byte of the
     // file as it is now, and replaces the file in one step (FileStore::Replace; on disk a crash
     // never leaves half a file). Throws FileWriteError when the existing file cannot be read or
     // the new one cannot be written; the old file is then left as it was.
     void WriteSection(std::string_view section, const std::vector<IniEntry>& entries) const;
+    // As WriteSection, the new entries made by `edit` from the section's entries in the file as
+    // it is now (none when it has no such section).
+    void EditSection(std::string_view section,
+                     const std::function<std::vector<IniEntry>(std::vector<IniEntry>)>& edit) const;
 
 private:
     std::filesystem::path path_;
     FileStore* files_ = &DiskFiles();
+    IniBytes bytes_ = IniBytes::Windows1255;
 };
 
 }  // namespace lumo::storage

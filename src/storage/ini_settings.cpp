@@ -7,7 +7,8 @@
 
 namespace lumo::storage {
 
-IniSettings::IniSettings(std::filesystem::path file, FileStore& files) : file_(std::move(file), files), doc_(file_.Read()) {}
+IniSettings::IniSettings(std::filesystem::path file, FileStore& files)
+    : file_(std::move(file), files, IniBytes::Utf8), doc_(file_.Read()) {}
 
 std::optional<std::int32_t> IniSettings::ReadInteger(std::string_view path, std::string_view name) const {
     const auto text = doc_.Value(path, name);
@@ -26,23 +27,27 @@ std::optional<std::u16string> IniSettings::ReadString(std::string_view path, std
 }
 
 void IniSettings::Write(std::string_view path, const std::vector<SettingValue>& values) {
-    // The section as it is, with the new values in place of the old and after them.
-    std::vector<IniEntry> entries = doc_.Entries(path);
-    for (const auto& v : values) {
-        std::string text = std::holds_alternative<std::int32_t>(v.value) ? std::to_string(std::get<std::int32_t>(v.value))
-                                                                          : Utf16ToUtf8(std::get<std::u16string>(v.value));
-        bool replaced = false;
-        for (auto& e : entries) {
-            if (AsciiEqualNoCase(e.key, v.name)) {
-                e.value = text;
-                replaced = true;
-                break;
+    // The section as the file has it now (not as it was read: a file that could not be read
+    // then must not lose the section's other values), with the new values in place of the old
+    // and after them.
+    const auto edit = [&](std::vector<IniEntry> entries) {
+        for (const auto& v : values) {
+            std::string text = std::holds_alternative<std::int32_t>(v.value) ? std::to_string(std::get<std::int32_t>(v.value))
+                                                                              : Utf16ToUtf8(std::get<std::u16string>(v.value));
+            bool replaced = false;
+            for (auto& e : entries) {
+                if (AsciiEqualNoCase(e.key, v.name)) {
+                    e.value = text;
+                    replaced = true;
+                    break;
+                }
             }
+            if (!replaced) entries.push_back({v.name, std::move(text)});
         }
-        if (!replaced) entries.push_back({v.name, std::move(text)});
-    }
+        return entries;
+    };
     try {
-        file_.WriteSection(path, entries);
+        file_.EditSection(path, edit);
     } catch (const FileWriteError& e) {
         throw SettingsWriteError(e.what());
     }

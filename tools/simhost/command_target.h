@@ -59,6 +59,11 @@ struct LeftBehind {
 };
 
 // Everything a target needs before the first call of a scenario.
+// A state the font definition file is put in for a run, as another program or the user leaves
+// it: marked read-only, held open by another program without sharing (it can be neither read
+// nor replaced), or a folder of its name in its place.
+enum class FontFileState : std::uint8_t { Normal, ReadOnly, HeldOpen, Folder };
+
 struct TargetSetup {
     // The application object the add-in finds as the running host; null: no host is running.
     host::DispatchPtr runningHost;
@@ -79,6 +84,9 @@ struct TargetSetup {
     // for box i (counted as messageBoxAnswers) the name at index i, when there is one and it is
     // not empty. Only a target that shows real windows takes them.
     std::vector<std::u16string> messageBoxPictures{};
+    // The state the target puts the data folder's HebFonts.txt in before the first call, for the
+    // whole run, where its add-in finds the file (the target's own data folder or the user's).
+    FontFileState hebFontsState = FontFileState::Normal;
 };
 
 class CommandTarget {

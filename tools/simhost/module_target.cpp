@@ -1,5 +1,6 @@
 #include "simhost/module_target.h"
 
+#include <filesystem>
 #include <utility>
 
 #include "codec/utf8.h"
@@ -24,15 +25,38 @@ private:
 };
 
 // The disk, with the writes of the font definition file counted for the scenario's result.
+// A file "held open by another program" is played here, as Linux has no locks that keep a
+// file from being read or replaced: as Windows shows such a file, it can be neither.
 class CountedFontFiles final : public storage::FileStore {
 public:
-    storage::FileContents Read(const std::filesystem::path& file) const override { return storage::DiskFiles().Read(file); }
+    storage::FileContents Read(const std::filesystem::path& file) const override {
+        if (!held.empty() && file == held) return {storage::FileContents::State::Unreadable, {}};
+        return storage::DiskFiles().Read(file);
+    }
     void Replace(const std::filesystem::path& file, std::string_view bytes) override {
+        if (!held.empty() && file == held) {
+            throw storage::FileWriteError(file, "the new contents cannot replace the file (another program holds it open)");
+        }
         storage::DiskFiles().Replace(file, bytes);
         ++writes;
     }
     int writes = 0;
+    std::filesystem::path held;
 };
+
+// Puts the data folder's font definition file in the scenario's state, for real where the
+// disk can show it (a folder; read-only, which the disk store refuses to replace).
+void PutFontFileState(FontFileState state, const std::filesystem::path& file, CountedFontFiles& files) {
+    namespace fs = std::filesystem;
+    switch (state) {
+        case FontFileState::Normal: break;
+        case FontFileState::ReadOnly:
+            fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
+            break;
+        case FontFileState::HeldOpen: files.held = file; break;
+        case FontFileState::Folder: fs::create_directories(file); break;
+    }
+}
 
 class ModuleTarget final : public CommandTarget {
 public:
@@ -48,6 +72,7 @@ public:
         // One for one, so that the actions left in the queue are the scenario's actions no
         // window took.
         for (const auto& action : setup.editorActions) user_->Add(action);
+        PutFontFileState(setup.hebFontsState, setup.dataFolder / "HebFonts.txt", fontFiles_);
     }
 
     CallResult Call(std::u16string_view method, std::span<const host::Variant> args) override {

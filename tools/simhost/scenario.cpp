@@ -287,7 +287,21 @@ Json ArgJson(const host::Variant& v) {
     }
 }
 
-Json CallJson(const ScriptStep& step, const CallResult& r) {
+// A description with the data folder's path (made fresh for every run) as "<data folder>/",
+// whichever separator follows it, so that a result that names a file there can be expected.
+std::string WithDataFolderNamed(std::string text, const std::filesystem::path& dataFolder) {
+    const std::string folder = PathToUtf8(dataFolder);
+    const std::string_view named = "<data folder>/";
+    if (folder.empty()) return text;
+    for (std::size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at + named.size())) {
+        std::size_t length = folder.size();
+        if (at + length < text.size() && (text[at + length] == '/' || text[at + length] == '\\')) ++length;
+        text.replace(at, length, named);
+    }
+    return text;
+}
+
+Json CallJson(const ScriptStep& step, const CallResult& r, const std::filesystem::path& dataFolder) {
     Json j = Json::object();
     j["call"] = Utf16ToUtf8(step.method);
     if (!step.args.empty()) {
@@ -296,13 +310,15 @@ Json CallJson(const ScriptStep& step, const CallResult& r) {
         j["args"] = std::move(args);
     }
     j["hresult"] = FormatHResult(r.code);
-    j["description"] = Utf16ToUtf8(r.description);
+    j["description"] = WithDataFolderNamed(Utf16ToUtf8(r.description), dataFolder);
     j["source"] = Utf16ToUtf8(r.source);
     return j;
 }
 
-// The font definition file after the run, as lines of UTF-8 text; null when there is none.
+// The font definition file after the run, as lines of UTF-8 text; null when there is none
+// (or something else, a folder, has its name).
 Json HebFontsAfter(const std::filesystem::path& folder) {
+    if (!std::filesystem::is_regular_file(folder / "HebFonts.txt")) return nullptr;
     std::ifstream in(folder / "HebFonts.txt", std::ios::binary);
     if (!in) return nullptr;
     std::ostringstream bytes;
@@ -516,7 +532,8 @@ Json FilesAfter(const std::filesystem::path& folder) {
 
 Scenario ParseScenario(const Json& j, const std::filesystem::path& baseFolder) {
     const std::string where(kSource);
-    CheckKeys(j, where, {"description", "hostRunning", "drawing", "hebFonts", "files", "settings", "user", "messageBoxes", "editor", "faults", "script"});
+    CheckKeys(j, where, {"description", "hostRunning", "drawing", "hebFonts", "hebFontsState", "files", "settings", "user",
+                         "messageBoxes", "editor", "faults", "script"});
     Scenario s;
     if (j.contains("description")) s.description = GetString(j["description"], Child(where, "description"));
     if (j.contains("hostRunning")) s.hostRunning = GetBool(j["hostRunning"], Child(where, "hostRunning"));
@@ -531,6 +548,16 @@ Scenario ParseScenario(const Json& j, const std::filesystem::path& baseFolder) {
         }
     }
     if (j.contains("hebFonts")) s.hebFonts = HebFontsFromJson(j["hebFonts"], Child(where, "hebFonts"));
+    if (j.contains("hebFontsState")) {
+        const std::string at = Child(where, "hebFontsState");
+        const std::string state = GetString(j["hebFontsState"], at);
+        if (state == "readOnly") s.hebFontsState = FontFileState::ReadOnly;
+        else if (state == "heldOpen") s.hebFontsState = FontFileState::HeldOpen;
+        else if (state == "folder") s.hebFontsState = FontFileState::Folder;
+        else Fail(at, "\"readOnly\", \"heldOpen\" or \"folder\" is expected");
+        if (s.hebFontsState == FontFileState::Folder && s.hebFonts) Fail(at, "a folder in the file's place leaves no room for \"hebFonts\"");
+        if (s.hebFontsState != FontFileState::Folder && !s.hebFonts) Fail(at, "the state is of the file \"hebFonts\" gives, and there is none");
+    }
     if (j.contains("files")) s.files = FilesFromJson(j["files"], Child(where, "files"));
     if (j.contains("settings")) s.settings = SettingsFromJson(j["settings"], Child(where, "settings"));
     auto list = [&](const char* key) -> const Json& {
@@ -608,7 +635,7 @@ Json RunScenario(const Scenario& scenario, const TargetFactory& makeTarget, Call
     {
         const auto target = makeTarget(TargetSetup{scenario.hostRunning ? host.Application() : nullptr,
                                                    scenario.messageBoxAnswers, data.path(), editorActions, scenario.settings,
-                                                   scenario.messageBoxPictures});
+                                                   scenario.messageBoxPictures, scenario.hebFontsState});
         // A target that keeps the settings itself has stored the scenario's already; for any
         // other the add-in reads "Settings.ini" when it first attaches, in the first call.
         settingsInFile = !target->Settings();
@@ -622,7 +649,7 @@ Json RunScenario(const Scenario& scenario, const TargetFactory& makeTarget, Call
             if (observer) observer->BeforeCall(i, host);
             const CallResult called = target->Call(step.method, step.args);
             if (observer) observer->AfterCall(i, called, host, *target);
-            calls.push_back(CallJson(step, called));
+            calls.push_back(CallJson(step, called, data.path()));
         }
         Json messages = Json::array();
         for (const auto& m : target->MessagesShown()) {

@@ -33,6 +33,7 @@ struct Scenario {
     bool hostRunning = true;
     Drawing drawing;
     std::optional<std::string> hebFonts;  // the font definition file's bytes (Windows-1255)
+    FontFileState hebFontsState = FontFileState::Normal;  // the state the file is in for the run
     // The user's own files (file name and bytes), put in a folder of their own before the first
     // call; a file dialog answer that is a plain file name means the file of that name there.
     // Given (even empty), the result lists the folder's files after the run.

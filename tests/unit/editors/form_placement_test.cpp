@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "editors/edi.h"
 #include "editors/form_placement.h"
 #include "editors/line_editor_rig.h"
 #include "headless/memory_settings.h"
+#include "storage/ini_settings.h"
+#include "support/hostile_files.h"
+#include "support/temp_files.h"
 
 namespace lumo::editors {
 namespace {
@@ -41,6 +46,12 @@ protected:
 
     headless::MemorySettings* settings = nullptr;
     std::uint64_t text = 0;
+};
+
+class LineEditorRigOnDisk : public LineEditorRig {
+protected:
+    LineEditorRigOnDisk() { module.ConnectHost(); }
+    test::TempFolder temp;
 };
 
 TEST_F(FormPlacementTest, FirstRunOpensAtTheDesignedPlaceAndSavesWhereTheWindowWas) {
@@ -107,6 +118,91 @@ TEST_F(FormPlacementTest, WriteFailureIsToldAndTheWindowStillCloses) {
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_NE(boxes.shown()[0].text.find(u"Access is denied."), std::u16string::npos);
     EXPECT_EQ(module.frmLtedit, nullptr);
+}
+
+// The settings file ("Settings.ini", where there is no registry) in the states other programs,
+// users and disks leave it in. The editor always opens (what cannot be read counts as nothing
+// stored); closing it saves the placement, which either rewrites the file keeping all else it
+// holds, or is told in a message box naming the file while the window closes all the same and
+// the file stays byte for byte, with no temporary file beside it.
+TEST_F(LineEditorRigOnDisk, SettingsFileInHostileStates) {
+    enum class State { Plain, Folder, ReadOnly, Immutable, FullDisk, Held, HeldAtLoad };
+    struct Case {
+        const char* what;
+        State state;
+        std::string before;  // the file (nothing for a folder)
+        int left;            // where the editor opens: 300 when the stored placement was read
+        std::string kept;    // what a successful save keeps of the file ("" when the save must fail)
+        const char* error;   // what the message says besides the file's name
+    };
+    const std::string stored = "[frmLtedit]\r\nPixelsPerInch=96\r\nShowCmd=1\r\nNormPos=300,40,900,200\r\n";
+    const std::string cutTail = "[frmmtext]\r\nCheckBox1_Checked=TR";
+    const std::u16string wideTail = u"[frmmtext]\r\nCaption=\u05E2\u05D1\u2603\U0001F600\r\n";
+    const std::string wideStored = test::Utf16Bytes(std::u16string(stored.begin(), stored.end()) + wideTail);
+    const std::string filler = "[Other]\r\n" + std::string(40 * 1024, 'x') + "\r\n";
+    const Case cases[] = {
+        {"cut in a value", State::Plain, stored + cutTail, 300, cutTail, nullptr},
+        {"UTF-16", State::Plain, wideStored, 300, test::Utf16Bytes(wideTail).substr(2), nullptr},
+        {"a folder in its place", State::Folder, "", 389, "", "cannot be read"},
+        {"read-only", State::ReadOnly, stored, 300, "", "read-only"},
+        {"immutable", State::Immutable, stored, 300, "", "cannot replace the file"},
+        {"on a full disk", State::FullDisk, stored + filler, 300, "", "No space left on device"},
+        {"held open by another program", State::Held, stored, 389, "", "cannot be read"},
+        // Saved over the section as the file has it now, not as it was (not) read.
+        {"held open by another program while read only", State::HeldAtLoad, stored + "Panel1_Kept=TRUE\r\n", 389,
+         "Panel1_Kept=TRUE\r\n", nullptr},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto data = temp.path() / std::to_string(n++);
+        const auto file = data / storage::kSettingsFileName;
+        std::filesystem::create_directories(data);
+        std::optional<test::SmallDisk> disk;
+        if (c.state == State::FullDisk && !disk.emplace(data).made()) {
+            std::cout << "skipped \"" << c.what << "\": no file system of our own can be mounted here\n";
+            continue;
+        }
+        if (c.state == State::Folder) {
+            std::filesystem::create_directories(file / "inner");
+        } else {
+            test::WriteBytes(file, c.before);
+        }
+        std::optional<test::ReadOnlyMark> readOnly;
+        if (c.state == State::ReadOnly) readOnly.emplace(file);
+        std::optional<test::ImmutableMark> immutable;
+        if (c.state == State::Immutable && !immutable.emplace(file).made()) {
+            std::cout << "skipped \"" << c.what << "\": files cannot be made immutable here\n";
+            continue;
+        }
+        test::HeldFiles files;
+        if (c.state == State::Held || c.state == State::HeldAtLoad) files.held = file;
+        module.frmFonts->jvprgstrystrg1 = std::make_unique<storage::IniSettings>(file, files);
+        if (c.state == State::HeldAtLoad) files.held.clear();
+        const std::size_t boxesBefore = boxes.shown().size();
+
+        user.Then([&](forms::Form& f) { EXPECT_EQ(f.Left(), c.left); }).Click(u"btnOk");
+        EXPECT_TRUE(module.Newtext(simhost::FormatHandle(AddText(u"S3", u"x"))).ok());
+        EXPECT_EQ(module.frmLtedit, nullptr);
+        const std::string after = c.state == State::Folder ? "" : test::ReadBytes(file);
+        if (c.error == nullptr) {
+            EXPECT_EQ(boxes.shown().size(), boxesBefore);
+            EXPECT_NE(after.find(c.kept), std::string::npos) << after;
+            EXPECT_EQ(storage::IniSettings(file).ReadInteger("frmLtedit", "PixelsPerInch"), 96);
+        } else {
+            ASSERT_EQ(boxes.shown().size(), boxesBefore + 1);
+            const std::u16string& text = boxes.shown().back().text;
+            const std::string message(text.begin(), text.end());  // ASCII here
+            EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+            EXPECT_NE(message.find(c.error), std::string::npos) << message;
+            if (c.state == State::Folder) {
+                EXPECT_TRUE(std::filesystem::is_directory(file / "inner"));
+            } else {
+                EXPECT_TRUE(after == c.before);  // may be too long to print
+            }
+        }
+        EXPECT_EQ(test::FileNames(data), std::vector<std::string>{storage::kSettingsFileName});
+    }
 }
 
 // "Explode" is kept by the multiline editor whichever command opens it; a window freed unseen

@@ -3,7 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <iostream>
 #include <map>
+#include <optional>
 #include <memory>
 #include <random>
 #include <string>
@@ -12,6 +14,7 @@
 #include "codec/cp1255.h"
 #include "fonts/TfrmFonts.h"
 #include "storage/file_store.h"
+#include "support/hostile_files.h"
 #include "support/temp_files.h"
 
 namespace lumo {
@@ -289,6 +292,103 @@ TEST_F(FontDefinitions, BadFilesLoadWhatTheyCanAndKeepTheirOtherContentOnRewrite
         TfrmFonts reloaded(folder);
         reloaded.SetFntType(u"new.shx");
         EXPECT_EQ(reloaded.cStType, fntType::WindowsHeb) << c.what;
+    }
+}
+
+// The file in the states other programs, users and disks leave it in. The holder always loads
+// (what it cannot read counts as a missing file); recording a font's type then either rewrites
+// the file keeping all else it holds, or fails naming the file and leaves it byte for byte, with
+// no temporary file beside it. Cases this machine cannot make (an immutable file, a disk of
+// our own) are skipped and named.
+TEST_F(FontDefinitions, HostileFileStatesLoadAndNeverLoseTheFile) {
+    enum class State { Plain, Folder, ReadOnly, Immutable, FullDisk, Held, HeldAtLoad };
+    struct Case {
+        const char* what;
+        State state;
+        std::string before;  // the file (nothing for a folder)
+        fntType hebdos;      // HEBDOS's type as loaded
+        std::string after;   // the file after NEW is recorded as Windows ("" when the write must fail)
+        const char* error;   // what the failure says besides the file's name
+    };
+    const std::string fonts = "[Fonts]\r\nHEBDOS=DosEnglish\r\n";
+    // More than half of the small disk, so that the new file cannot be written beside it.
+    const std::string filler = "[Other]\r\n" + std::string(40 * 1024, 'x') + "\r\n";
+    // Outside the Fonts section: a character Windows-1255 lacks, one past U+FFFF and a lone surrogate.
+    const std::u16string otherWide = u"[Other]\r\nk=\u2603\U0001F600"s + char16_t(0xD800) + u"\r\n";
+    const std::u16string hebrewWide = u"[Fonts]\r\nHEBDOS=DosEnglish\r\n\u05E2\u05D1\u05E8=Windows\r\n";
+    const Case cases[] = {
+        {"cut in a value", State::Plain, fonts + "ROMANS=TrueT", fntType::DosEnglish,
+         fonts + "ROMANS=TrueT\r\nNEW=Windows\r\n", nullptr},
+        {"cut in a section header", State::Plain, fonts + "[Other]\r\nk=v\r\n[Mor", fntType::DosEnglish,
+         fonts + "NEW=Windows\r\n[Other]\r\nk=v\r\n[Mor", nullptr},
+        {"cut between CR and LF", State::Plain, "[Other]\r\nk=v\r\n" + fonts.substr(0, fonts.size() - 1), fntType::DosEnglish,
+         "[Other]\r\nk=v\r\n" + fonts + "NEW=Windows\r\n", nullptr},
+        {"UTF-16 little-endian", State::Plain, test::Utf16Bytes(hebrewWide + otherWide), fntType::DosEnglish,
+         test::Utf16Bytes(hebrewWide + u"NEW=Windows\r\n" + otherWide), nullptr},
+        {"UTF-16 big-endian cut inside a code unit", State::Plain,
+         test::Utf16Bytes(otherWide + u"[Fonts]\r\nHEBDOS=DosEnglish\r\nX=", true) + "\x00"s, fntType::DosEnglish,
+         test::Utf16Bytes(otherWide + u"[Fonts]\r\nHEBDOS=DosEnglish\r\nX=\r\nNEW=Windows\r\n", true) + "\x00"s, nullptr},
+        {"a folder in its place", State::Folder, "", fntType::DosHebrew, "", "could not be read when the font definitions were loaded"},
+        {"read-only", State::ReadOnly, fonts, fntType::DosEnglish, "", "read-only"},
+        {"immutable", State::Immutable, fonts, fntType::DosEnglish, "", "cannot replace the file"},
+        {"on a full disk", State::FullDisk, fonts + filler, fntType::DosEnglish, "", "No space left on device"},
+        {"held open by another program", State::Held, fonts, fntType::DosHebrew, "", "could not be read when the font definitions were loaded"},
+        // The list was loaded without the file's fonts: writing it would drop them all.
+        {"held open by another program while loading only", State::HeldAtLoad, fonts, fntType::DosHebrew, "",
+         "could not be read when the font definitions were loaded"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto folder = temp.path() / std::to_string(n++);
+        const auto hebFonts = folder / "HebFonts.txt";
+        std::filesystem::create_directories(folder);
+        std::optional<test::SmallDisk> disk;
+        if (c.state == State::FullDisk && !disk.emplace(folder).made()) {
+            std::cout << "skipped \"" << c.what << "\": no file system of our own can be mounted here\n";
+            continue;
+        }
+        if (c.state == State::Folder) {
+            std::filesystem::create_directories(hebFonts / "inner");
+        } else {
+            WriteBytes(hebFonts, c.before);
+        }
+        std::optional<test::ReadOnlyMark> readOnly;
+        if (c.state == State::ReadOnly) readOnly.emplace(hebFonts);
+        std::optional<test::ImmutableMark> immutable;
+        if (c.state == State::Immutable && !immutable.emplace(hebFonts).made()) {
+            std::cout << "skipped \"" << c.what << "\": files cannot be made immutable here\n";
+            continue;
+        }
+        test::HeldFiles files;
+        if (c.state == State::Held || c.state == State::HeldAtLoad) files.held = hebFonts;
+
+        TfrmFonts holder(folder, files);
+        holder.SetFntType(u"hebdos.shx");
+        EXPECT_EQ(holder.cStType, c.hebdos);
+        if (c.state == State::HeldAtLoad) files.held.clear();
+        if (c.error == nullptr) {
+            EXPECT_NO_THROW(holder.changefnt(u"new.shx", fntType::WindowsHeb));
+            EXPECT_EQ(ReadBytes(hebFonts), c.after);
+        } else {
+            try {
+                holder.changefnt(u"new.shx", fntType::WindowsHeb);
+                ADD_FAILURE() << "no error";
+            } catch (const storage::FileWriteError& e) {
+                EXPECT_EQ(e.file(), hebFonts);
+                EXPECT_NE(std::string(e.what()).find(hebFonts.string()), std::string::npos) << e.what();
+                EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+            }
+            if (c.state == State::Folder) {
+                EXPECT_TRUE(std::filesystem::is_directory(hebFonts / "inner"));
+            } else {
+                EXPECT_TRUE(ReadBytes(hebFonts) == c.before);  // may be too long to print
+            }
+        }
+        // The list in memory has the new type whatever became of the file.
+        holder.SetFntType(u"new.shx");
+        EXPECT_EQ(holder.cStType, fntType::WindowsHeb);
+        EXPECT_EQ(test::FileNames(folder), std::vector<std::string>{"HebFonts.txt"});
     }
 }
 

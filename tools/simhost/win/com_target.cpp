@@ -1,11 +1,13 @@
 #include "simhost/win/com_target.h"
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "codec/utf8.h"
 #include "platform/data_folder.h"
+#include "simhost/json_util.h"
 #include "simhost/sim_host.h"
 #include "simhost/win/borrowed_data_folder.h"
 #include "simhost/win/borrowed_settings_key.h"
@@ -52,12 +54,57 @@ private:
     std::vector<VARIANT> slots_;
 };
 
+std::string Describe(HRESULT hr);
+
+// The user's font definition file, lent for the run (BorrowedDataFolder), put in the scenario's
+// state for real while this lives: the read-only attribute, a handle of our own that shares
+// nothing (this process is another program to the file system as much as any), or a folder of
+// its name. Undone before the file is given back.
+class FontFileStateOnDisk {
+public:
+    FontFileStateOnDisk(FontFileState state, std::filesystem::path file) : state_(state), file_(std::move(file)) {
+        const std::wstring name = file_.wstring();
+        const auto fail = [&](const char* what) {
+            throw std::runtime_error(std::string("cannot ") + what + " " + PathToUtf8(file_) + ": " + Describe(HRESULT_FROM_WIN32(::GetLastError())));
+        };
+        switch (state_) {
+            case FontFileState::Normal: break;
+            case FontFileState::ReadOnly:
+                if (!::SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_READONLY)) fail("mark read-only");
+                break;
+            case FontFileState::HeldOpen: {
+                const HANDLE h = ::CreateFileW(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                if (h == INVALID_HANDLE_VALUE) fail("hold open");
+                held_.reset(h);
+                break;
+            }
+            case FontFileState::Folder:
+                if (!::CreateDirectoryW(name.c_str(), nullptr)) fail("make the folder");
+                break;
+        }
+    }
+    ~FontFileStateOnDisk() {
+        const std::wstring name = file_.wstring();
+        if (state_ == FontFileState::ReadOnly) static_cast<void>(::SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_NORMAL));
+        if (state_ == FontFileState::Folder) static_cast<void>(::RemoveDirectoryW(name.c_str()));
+    }
+    FontFileStateOnDisk(const FontFileStateOnDisk&) = delete;
+    FontFileStateOnDisk& operator=(const FontFileStateOnDisk&) = delete;
+
+private:
+    FontFileState state_;
+    std::filesystem::path file_;
+    win32::UniqueAny<HANDLE, &::CloseHandle> held_;
+};
+
 std::string Describe(HRESULT hr) { return FormatHResult(static_cast<host::HResult>(hr)) + " " + Utf16ToUtf8(win32::HResultText(hr)); }
 
 class ComTarget final : public CommandTarget {
 public:
     ComTarget(const TargetSetup& setup, const std::filesystem::path& pictures, bool keepSettings)
         : data_(setup.dataFolder, UserDataFolder()),
+          fontFileState_(setup.hebFontsState, UserDataFolder() / "HebFonts.txt"),
+          scenarioFolder_(setup.dataFolder),
           settings_(setup.settings.value_or(SettingsValues{})),
           editors_(::GetCurrentThreadId(), setup.editorActions, pictures),
           user_(::GetCurrentThreadId(), setup.messageBoxAnswers, &editors_, setup.messageBoxPictures),
@@ -72,6 +119,15 @@ public:
         user_.CallStarted(std::u16string(method));
         CallResult result = CallByName(addIn_.object(), method, args);
         user_.CallEnded();
+        // A file of the user's data folder is named as the add-in would have named it had the
+        // scenario's folder been its own, where the file goes back to.
+        std::u16string userFolder = UserDataFolder().u16string();
+        while (!userFolder.empty() && (userFolder.back() == u'\\' || userFolder.back() == u'/')) userFolder.pop_back();
+        const std::u16string scenarioFolder = scenarioFolder_.u16string();
+        for (std::size_t at = result.description.find(userFolder); !userFolder.empty() && at != std::u16string::npos;
+             at = result.description.find(userFolder, at + scenarioFolder.size())) {
+            result.description.replace(at, userFolder.size(), scenarioFolder);
+        }
         return result;
     }
 
@@ -83,6 +139,8 @@ public:
 
 private:
     BorrowedDataFolder data_;
+    FontFileStateOnDisk fontFileState_;  // undone before data_ gives the file back
+    std::filesystem::path scenarioFolder_;
     BorrowedSettingsKey settings_;  // given back after the add-in has gone (addIn_ goes first)
     EditorUser editors_;   // made here, on the UI thread; used by user_'s thread
     MessageBoxUser user_;

@@ -1,0 +1,142 @@
+#pragma once
+// Files in the states other programs, users and full disks leave them in, for the tests of what
+// the add-in does with its own files: marked read-only, made immutable (the system refuses any
+// change, as Windows refuses to replace a file another program holds open), on a full disk, or
+// held by another program (through the file store seam: Linux has no mandatory locks). Each
+// undoes itself when it goes; a state this machine cannot make says so (made() false), and the
+// test skips that case rather than passing it untried.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "storage/file_store.h"
+
+#ifdef __linux__
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+#endif
+
+namespace lumo::test {
+
+// The file without its write permissions (on Windows: the read-only attribute) while this lives.
+class ReadOnlyMark {
+public:
+    explicit ReadOnlyMark(std::filesystem::path file) : file_(std::move(file)) {
+        namespace fs = std::filesystem;
+        fs::permissions(file_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
+    }
+    ~ReadOnlyMark() {
+        std::error_code ignored;
+        std::filesystem::permissions(file_, std::filesystem::perms::owner_write, std::filesystem::perm_options::add, ignored);
+    }
+    ReadOnlyMark(const ReadOnlyMark&) = delete;
+    ReadOnlyMark& operator=(const ReadOnlyMark&) = delete;
+
+private:
+    std::filesystem::path file_;
+};
+
+// The file immutable ("chattr +i"): no write, rename over it or removal succeeds, root's
+// included. Needs the capability for it and a file system that keeps the flag.
+class ImmutableMark {
+public:
+    explicit ImmutableMark(const std::filesystem::path& file) {
+#ifdef __linux__
+        fd_ = ::open(file.c_str(), O_RDONLY);
+        int flags = 0;
+        if (fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            made_ = ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+#else
+        (void)file;
+#endif
+    }
+    ~ImmutableMark() {
+#ifdef __linux__
+        int flags = 0;
+        if (made_ && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd_ >= 0) ::close(fd_);
+#endif
+    }
+    ImmutableMark(const ImmutableMark&) = delete;
+    ImmutableMark& operator=(const ImmutableMark&) = delete;
+    bool made() const noexcept { return made_; }
+
+private:
+    int fd_ = -1;
+    bool made_ = false;
+};
+
+// A file system of 64 KiB (tmpfs) mounted on the empty folder `folder` while this lives. The
+// mount is made in a mount namespace of the test process's own, so that it vanishes with the
+// process even when a test dies. Needs the capability to mount.
+class SmallDisk {
+public:
+    static constexpr std::size_t kSize = 64 * 1024;
+
+    explicit SmallDisk(const std::filesystem::path& folder) : folder_(folder) {
+#ifdef __linux__
+        static const bool ownNamespace =
+            ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        made_ = ownNamespace && ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
+#endif
+    }
+    ~SmallDisk() {
+#ifdef __linux__
+        if (made_) ::umount2(folder_.c_str(), MNT_DETACH);
+#endif
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool made() const noexcept { return made_; }
+
+private:
+    std::filesystem::path folder_;
+    bool made_ = false;
+};
+
+// The disk, except for the one file while another program holds it open without sharing (as
+// Windows shows it): it cannot be read, and it cannot be replaced.
+class HeldFiles final : public storage::FileStore {
+public:
+    storage::FileContents Read(const std::filesystem::path& file) const override {
+        if (IsHeld(file)) return {storage::FileContents::State::Unreadable, {}};
+        return storage::DiskFiles().Read(file);
+    }
+    void Replace(const std::filesystem::path& file, std::string_view bytes) override {
+        if (IsHeld(file)) {
+            throw storage::FileWriteError(file, "the new contents cannot replace the file (The process cannot access the "
+                                                "file because it is being used by another process.)");
+        }
+        storage::DiskFiles().Replace(file, bytes);
+    }
+
+    std::filesystem::path held;  // the file held open; empty: none
+
+private:
+    bool IsHeld(const std::filesystem::path& file) const { return !held.empty() && file == held; }
+};
+
+// Text as UTF-16 with its byte-order mark, little- or big-endian.
+inline std::string Utf16Bytes(std::u16string_view text, bool bigEndian = false) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t u : text) {
+        const char hi = static_cast<char>(u >> 8);
+        const char lo = static_cast<char>(u & 0xFF);
+        out.push_back(bigEndian ? hi : lo);
+        out.push_back(bigEndian ? lo : hi);
+    }
+    return out;
+}
+
+}  // namespace lumo::test
