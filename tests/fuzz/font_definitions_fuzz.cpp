@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The list: sorted ignoring ASCII case, no name twice, one row per name (or the blank row).
     for (std::size_t i = 1; i < fonts.fontlist.size(); ++i) {
         FUZZ_CHECK(lumo::Narrow(lumo::AsciiUpper<char16_t>(fonts.fontlist[i - 1])) <
-              lumo::Narrow(lumo::AsciiUpper<char16_t>(fonts.fontlist[i])));
+                   lumo::Narrow(lumo::AsciiUpper<char16_t>(fonts.fontlist[i])));
     }
     FUZZ_CHECK(fonts.fontmaps.rows().size() == std::max<std::size_t>(fonts.fontlist.size(), 1));
 
