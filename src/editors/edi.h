@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "editors/keyboard_mode.h"
+#include "editors/stored_paragraphs.h"
 #include "fonts/TfrmFonts.h"
 #include "forms/backend.h"
 #include "forms/button.h"
@@ -55,14 +56,6 @@ inline constexpr std::u16string_view kNoLineHeight = u"Line height must be great
 // Attachment points the editor writes.
 inline constexpr std::int32_t kTopLeft = 1;
 inline constexpr std::int32_t kTopRight = 3;
-
-// The host's paragraph code.
-inline constexpr std::u16string_view kParagraph = u"\\P";
-
-// The stored text a multiline text is loaded from, split into its paragraphs: the leading
-// format group is removed only when the group closes at the end of the text; otherwise the text
-// is taken whole, codes and all. The piece after the last "\P" is a paragraph when not empty.
-std::vector<std::u16string> StoredParagraphs(std::u16string s);
 
 class Tfrmmtext {
 public:

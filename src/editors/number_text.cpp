@@ -82,8 +82,11 @@ std::optional<std::u16string> AddToFirstNumber(std::u16string_view line, double 
     if (!token) return std::nullopt;
     const auto value = ParseDecimal(line.substr(token->start, token->length));
     if (!value) return std::nullopt;
+    // A sum too large for a double would be written as "inf", which no later addition reads.
+    const double sum = *value + add;
+    if (!std::isfinite(sum)) return std::nullopt;
     std::u16string result(line);
-    result.replace(token->start, token->length, FormatSum(*value + add));
+    result.replace(token->start, token->length, FormatSum(sum));
     return result;
 }
 

@@ -32,7 +32,7 @@ std::optional<TokenSpan> FirstNumberToken(std::u16string_view line);
 std::u16string FormatSum(double value);
 
 // The line with `add` added to its first number, or nullopt when the line has none that reads
-// as a number (the line is then left alone).
+// as a number or the sum is not finite (the line is then left alone).
 std::optional<std::u16string> AddToFirstNumber(std::u16string_view line, double add);
 
 }  // namespace lumo::editors

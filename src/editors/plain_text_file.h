@@ -7,7 +7,9 @@
 // a final line break ends the last line rather than starting an empty one.
 //
 // Writing: Windows-1255 through the same table, every line followed by CR LF; a character the
-// code page cannot hold is written as '?'.
+// code page cannot hold is written as '?'. A file whose first bytes happen to be a byte-order
+// mark's (a first line starting with final nun, guillemet and inverted question mark, or with
+// the right-to-left mark next to the code page's unused byte 0xFF) reads back in that encoding.
 
 #include <string>
 #include <string_view>

@@ -27,6 +27,21 @@ void AppendSanitised(std::string& out, std::string_view s) {
     for (const char c : s) out.push_back(c == '\r' || c == '\n' ? ' ' : c);
 }
 
+// True when a value written bare would read back as something else: the reader drops blanks at
+// either end and one pair of matching quotes around it.
+bool NeedsQuotes(std::string_view v) {
+    if (v.empty()) return false;
+    if (IsBlank(v.front()) || IsBlank(v.back())) return true;
+    return v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front();
+}
+
+void AppendValue(std::string& out, std::string_view v) {
+    const bool quote = NeedsQuotes(v);
+    if (quote) out.push_back('"');
+    AppendSanitised(out, v);
+    if (quote) out.push_back('"');
+}
+
 std::optional<std::int32_t> ParseInteger(std::string_view s) {
     bool negative = false;
     if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
@@ -308,7 +323,7 @@ std::string IniDocument::WithSection(std::string_view section, const std::vector
     for (const auto& e : entries) {
         AppendSanitised(block, e.key);
         block.push_back('=');
-        AppendSanitised(block, e.value);
+        AppendValue(block, e.value);
         block.append(kLineEnd);
     }
 

@@ -63,7 +63,9 @@ public:
     // CR LF), or with that section appended at the end when the text has none. The section's
     // header, its key lines and any odd lines among them are replaced; blank and comment lines
     // after its last key line stay, as they lead into what follows. Line breaks inside a key or
-    // value are written as blanks so they cannot split a line.
+    // value are written as blanks so they cannot split a line. A value with a blank at either end,
+    // or enclosed in a matching pair of quotes, is written in double quotes, which reading drops:
+    // every value reads back as it was given.
     std::string WithSection(std::string_view section, const std::vector<IniEntry>& entries) const;
 
 private:

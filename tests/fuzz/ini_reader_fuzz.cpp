@@ -1,6 +1,7 @@
 // Parses arbitrary bytes as INI text, rewrites one section and checks that the result reads
 // back with exactly the new section while every byte outside the old section survives.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,12 +10,9 @@
 #include <vector>
 
 #include "storage/ini_file.h"
+#include "fuzz_check.h"
 
 namespace {
-
-void Check(bool ok) {
-    if (!ok) std::abort();
-}
 
 // Well-formed entries drawn from the first bytes of the input: keys the format can hold
 // (no '=', no blank at either end, not starting with '[' or ';'), values without line breaks
@@ -43,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Reading never fails and keeps its promises on what it returns.
     const auto fonts = doc.Entries("Fonts");
     for (const auto& e : fonts) {
-        Check(!e.key.empty());
-        Check(doc.Value("Fonts", e.key) == e.value);
+        FUZZ_CHECK(!e.key.empty());
+        FUZZ_CHECK(doc.Value("Fonts", e.key) == e.value);
     }
     (void)doc.Entries("SymbolFonts");
     (void)doc.ReadInteger("Fonts", "b1", 0);
@@ -55,10 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The first "Fonts" section now holds exactly the new entries.
     const auto read = again.Entries("Fonts");
-    Check(read.size() == entries.size());
+    FUZZ_CHECK(read.size() == entries.size());
     for (std::size_t i = 0; i < read.size(); ++i) {
-        Check(read[i].key == entries[i].key);
-        Check(read[i].value == entries[i].value);
+        FUZZ_CHECK(read[i].key == entries[i].key);
+        FUZZ_CHECK(read[i].value == entries[i].value);
     }
 
     // Everything before the new section and everything after it is the old text, byte for
@@ -77,9 +75,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                 (after.empty() && before.ends_with("\r\n") && before.substr(0, before.size() - 2) == old);
         found = prefixKept && old.ends_with(after) && before.size() + after.size() <= old.size() + 2;
     }
-    Check(found);
+    FUZZ_CHECK(found);
 
     // A second rewrite with the same entries changes nothing.
-    Check(again.WithSection("Fonts", entries) == out);
+    FUZZ_CHECK(again.WithSection("Fonts", entries) == out);
+
+    // Any value without a line break reads back as it was given: the entries' keys with values
+    // cut from the input, blanks and quotes at their ends included.
+    auto raw = entries;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        std::string v = bytes.substr(std::min(bytes.size(), 12 + 7 * i), 9);
+        std::erase_if(v, [](char c) { return c == '\r' || c == '\n'; });
+        raw[i].value = std::move(v);
+    }
+    const lumo::storage::IniDocument rewritten(doc.WithSection("Fonts", raw));
+    const auto readRaw = rewritten.Entries("Fonts");
+    FUZZ_CHECK(readRaw.size() == raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) FUZZ_CHECK(readRaw[i].key == raw[i].key && readRaw[i].value == raw[i].value);
     return 0;
 }

@@ -93,6 +93,9 @@ TEST(NumberText, AddsToTheFirstNumberWithTwoDecimalsAndSixSignificantDigits) {
         {u"big 1234567", 0, u"big 1.23457E+06"},
         {u"-0.001", 0, u"0.00"},
         {u"e 2e2 f", 1, u"e 201.00 f"},
+        // A sum past the largest number leaves the line alone rather than writing "inf".
+        {u"span 1.7e308 m", 1.7e308, std::nullopt},
+        {u"-1.7e308", -1e308, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.line.begin(), c.line.end()));

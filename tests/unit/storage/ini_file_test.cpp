@@ -109,6 +109,16 @@ TEST(IniWriter, LineBreaksInKeysOrValuesCannotSplitALine) {
     EXPECT_EQ(doc.ReadString("X", "k", ""), "v");
 }
 
+TEST(IniWriter, ValuesReadBackAsGivenEvenWithBlanksOrQuotesAtTheEnds) {
+    const std::vector<IniEntry> rows{{"a", " lead"}, {"b", "trail\t"}, {"c", "\"quoted\""}, {"d", "'x'"},
+                                     {"e", "\"half"}, {"f", "\""}, {"g", "in \"the\" middle"}, {"h", ""}};
+    const std::string out = IniDocument("").WithSection("F", rows);
+    EXPECT_EQ(out, "[F]\r\na=\" lead\"\r\nb=\"trail\t\"\r\nc=\"\"quoted\"\"\r\nd=\"'x'\"\r\ne=\"half\r\nf=\"\r\n"
+                   "g=in \"the\" middle\r\nh=\r\n");
+    const IniDocument doc(out);
+    for (const auto& r : rows) EXPECT_EQ(doc.Value("F", r.key), r.value) << r.key;
+}
+
 class IniFileOnDisk : public ::testing::Test {
 protected:
     TempFolder temp;
