@@ -1,6 +1,7 @@
 // The pipelines between the stored form of a font and the edited text, for the current style.
 // Every step that reorders or maps bytes works on the Windows-1255 narrowing of the text.
 
+#include <algorithm>
 #include <utility>
 
 #include "codec/cp1255.h"
@@ -77,6 +78,15 @@ void MirrorBrackets(Text& s) {
     }
 }
 
+// The edited form goes into the editors' controls, and a Windows edit control ends its text at
+// a NUL: whatever followed it would be gone from the control, and from the text once the
+// control's text is written back. A NUL, which no font draws, is shown as the question mark
+// that stands for every character the encoding lacks.
+std::u16string Editable(std::string t) {
+    std::replace(t.begin(), t.end(), '\0', kNarrowSubstitute);
+    return Widen(t);
+}
+
 // Stored text to edited text in logical order; `mirror` tells the line family from the grid family.
 std::u16string ToEdit(const TfrmFonts& f, std::u16string_view ss, bool mirror) {
     std::string t = Narrow(ss);
@@ -107,10 +117,10 @@ std::u16string ToEdit(const TfrmFonts& f, std::u16string_view ss, bool mirror) {
         case fntType::TrueType:
             LeftToRight(t);
             ReverseInPlace(t);
-            return Widen(t);  // logical already: never mirrored
+            return Editable(std::move(t));  // logical already: never mirrored
     }
     if (mirror) MirrorBrackets(t);
-    return Widen(t);
+    return Editable(std::move(t));
 }
 
 // Edited text to the stored form; the inverse of ToEdit wherever the order survives.
@@ -193,7 +203,7 @@ std::u16string TfrmFonts::AcadToEditDos(std::u16string_view ss) const {
         case fntType::DosHebrew:
             t = DecodeDosCodes(t);
             DosLettersToWinInPlace(t);
-            return Symbtoedit(Widen(t));
+            return Editable(Narrow(Symbtoedit(Widen(t))));
         case fntType::DosEnglishR:
             ReverseInPlace(t);
             [[fallthrough]];
@@ -204,7 +214,7 @@ std::u16string TfrmFonts::AcadToEditDos(std::u16string_view ss) const {
         case fntType::WindowsHeb: break;
         case fntType::TrueType: t = VisualOrder(kHolderSurface, t); break;
     }
-    return Widen(t);
+    return Editable(std::move(t));
 }
 
 std::u16string TfrmFonts::EditToacadDos(std::u16string_view ss) const {

@@ -100,10 +100,18 @@ if ((failures)); then
   exit 1
 fi
 
+# Scenarios that Wine itself cannot run, each with the reason, reported as skipped.
+declare -A NOT_UNDER_WINE=(
+  [hostile_all_code_units]="Wine 8's text shaping (gdi32, OpenType mark positioning) reads out of bounds on this text in an edit control and ends the process"
+)
 ran=0
 for scenario in "$FOLDER"/*.json; do
   [[ $scenario == *.expected.json ]] && continue
   name=$(basename "$scenario" .json)
+  if [[ -n ${NOT_UNDER_WINE[$name]:-} ]]; then
+    echo "skip  $name: ${NOT_UNDER_WINE[$name]}"
+    continue
+  fi
   expected="$FOLDER/$name.expected.json"
   if [[ ! -f $expected ]]; then
     fail "$name: there is no $name.expected.json"

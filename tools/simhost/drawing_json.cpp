@@ -1,5 +1,7 @@
 #include "simhost/drawing_json.h"
 
+#include <algorithm>
+#include <charconv>
 #include <set>
 
 #include "codec/cp1255.h"
@@ -24,8 +26,85 @@ std::string_view KeyOf(EntityKind kind) {
     return "";
 }
 
-// The string of a text, from "text" (UTF-8) or "bytes" (Windows-1255 in hex); when both are
-// given they must say the same.
+// "0061 d800 0062 0000-ffff 003f*12": UTF-16 code units in hex, blank-separated, a rising run
+// of consecutive units as FIRST-LAST, a unit repeated as UNIT*COUNT (decimal). UTF-8 cannot
+// carry an unpaired surrogate; this can, and it keeps strings of tens of thousands of units short.
+std::u16string UnitsFromJson(const Json& j, std::string_view where) {
+    const std::string s = GetString(j, where);
+    auto unit = [&](std::string_view hex) -> char32_t {
+        if (hex.empty() || hex.size() > 4) Fail(where, "a code unit is 1 to 4 hex digits");
+        char32_t v = 0;
+        for (const char c : hex) {
+            int d = -1;
+            if (c >= '0' && c <= '9') d = c - '0';
+            else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+            if (d < 0) Fail(where, "hex digits are expected");
+            v = v * 16 + static_cast<char32_t>(d);
+        }
+        return v;
+    };
+    std::u16string out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        if (s[i] == ' ') {
+            ++i;
+            continue;
+        }
+        const std::size_t end = std::min(s.find(' ', i), s.size());
+        const std::string_view token = std::string_view(s).substr(i, end - i);
+        const std::size_t star = token.find('*');
+        if (star != std::string_view::npos) {
+            const std::string_view count = token.substr(star + 1);
+            std::size_t n = 0;
+            const auto [stop, ec] = std::from_chars(count.data(), count.data() + count.size(), n);
+            if (ec != std::errc() || stop != count.data() + count.size() || n < 1 || n > (1u << 24)) {
+                Fail(where, "UNIT*COUNT takes a decimal count from 1 up to 16 Mi");
+            }
+            out.append(n, static_cast<char16_t>(unit(token.substr(0, star))));
+        } else {
+            const std::size_t dash = token.find('-');
+            const char32_t first = unit(token.substr(0, dash));
+            const char32_t last = dash == std::string_view::npos ? first : unit(token.substr(dash + 1));
+            if (last < first) Fail(where, "a run of code units goes from the lower to the higher");
+            for (char32_t u = first; u <= last; ++u) out.push_back(static_cast<char16_t>(u));
+        }
+        i = end;
+    }
+    return out;
+}
+
+// The inverse of UnitsFromJson, runs of three units or more written as FIRST-LAST or UNIT*COUNT.
+std::string UnitsOf(std::u16string_view s) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    auto hex = [](std::string& out, char16_t u) {
+        for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kHex[(u >> shift) & 0xF]);
+    };
+    std::string out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        std::size_t rising = i + 1, same = i + 1;
+        while (rising < s.size() && s[rising] == s[rising - 1] + 1) ++rising;
+        while (same < s.size() && s[same] == s[i]) ++same;
+        if (!out.empty()) out.push_back(' ');
+        hex(out, s[i]);
+        if (rising - i >= 3) {
+            out.push_back('-');
+            hex(out, s[rising - 1]);
+            i = rising;
+        } else if (same - i >= 3) {
+            out.push_back('*');
+            out += std::to_string(same - i);
+            i = same;
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
+// The string of a text, from "text" (UTF-8), "bytes" (Windows-1255 in hex) or "units" (UTF-16
+// code units in hex); when more than one is given they must say the same.
 std::u16string TextFromJson(const Json& j, std::string_view where) {
     std::optional<std::u16string> text;
     if (j.contains("text")) text = GetText(j["text"], Child(where, "text"));
@@ -34,11 +113,41 @@ std::u16string TextFromJson(const Json& j, std::string_view where) {
         if (text && *text != widened) Fail(where, "\"text\" and \"bytes\" give different strings");
         text = widened;
     }
+    if (j.contains("units")) {
+        const auto units = UnitsFromJson(j["units"], Child(where, "units"));
+        if (text && *text != units) Fail(where, "\"units\" and \"text\" or \"bytes\" give different strings");
+        text = units;
+    }
     return text.value_or(u"");
 }
 
+bool HasUnpairedSurrogate(std::u16string_view s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] < 0xD800 || s[i] > 0xDFFF) continue;
+        if (s[i] > 0xDBFF || i + 1 == s.size() || s[i + 1] < 0xDC00 || s[i + 1] > 0xDFFF) return true;
+        ++i;
+    }
+    return false;
+}
+
 void TextToJson(Json& j, const std::u16string& s) {
-    j["text"] = Utf16ToUtf8(s);
+    // The code units themselves for a string with an unpaired surrogate, which UTF-8 would turn
+    // into U+FFFD, and for a long string they say far more briefly (in under a quarter of its
+    // length) than its text and bytes would.
+    constexpr std::size_t kLong = 4096;
+    if (HasUnpairedSurrogate(s)) {
+        j["units"] = UnitsOf(s);
+        return;
+    }
+    if (s.size() > kLong) {
+        std::string units = UnitsOf(s);
+        if (units.size() * 4 < s.size()) {
+            j["units"] = std::move(units);
+            return;
+        }
+    }
+    const std::string utf8 = Utf16ToUtf8(s);
+    j["text"] = utf8;
     bool beyondAscii = false;
     bool allBytes = true;
     for (const char16_t c : s) {
@@ -88,7 +197,7 @@ struct Reader {
     }
 
     Entity Attribute(const Json& j, std::string_view where) {
-        CheckKeys(j, where, {"type", "name", "handle", "tag", "text", "bytes", "style", "unknownStyle", "height", "insertion"});
+        CheckKeys(j, where, {"type", "name", "handle", "tag", "text", "bytes", "units", "style", "unknownStyle", "height", "insertion"});
         if (j.contains("type") && GetString(j["type"], Child(where, "type")) != "attribute") {
             Fail(Child(where, "type"), "block attributes are of type \"attribute\"");
         }
@@ -105,11 +214,11 @@ struct Reader {
         const std::string type = GetString(j["type"], Child(where, "type"));
         Entity e;
         if (type == "text") {
-            CheckKeys(j, where, {"type", "name", "handle", "text", "bytes", "style", "height", "insertion"});
+            CheckKeys(j, where, {"type", "name", "handle", "text", "bytes", "units", "style", "height", "insertion"});
             e.kind = EntityKind::Text;
             TextLike(e, j, where);
         } else if (type == "mtext") {
-            CheckKeys(j, where, {"type", "name", "handle", "text", "bytes", "style", "height", "insertion", "attachment", "width"});
+            CheckKeys(j, where, {"type", "name", "handle", "text", "bytes", "units", "style", "height", "insertion", "attachment", "width"});
             e.kind = EntityKind::MText;
             TextLike(e, j, where);
             if (j.contains("attachment")) {
@@ -188,6 +297,8 @@ Json EntityToJson(const Entity& e) {
 }
 
 }  // namespace
+
+std::u16string EntityTextFromJson(const Json& entity, std::string_view where) { return TextFromJson(entity, where); }
 
 host::Variant VariableFromJson(const Json& j, std::string_view where) {
     if (j.is_number_integer()) {

@@ -269,7 +269,7 @@ std::set<std::string> Minus(const std::set<std::string>& a, const std::set<std::
     return out;
 }
 
-std::u16string TextOf(const Json& entity) { return Utf8ToUtf16(entity.value("text", std::string())).value_or(u""); }
+std::u16string TextOf(const Json& entity) { return EntityTextFromJson(entity); }
 
 // The faulted call: the log entry that failed with the sweep's fault.
 const LogEntry* FaultedEntry(const CallRecord& call, int hostCall) {
@@ -329,7 +329,7 @@ void CheckDrawing(Checker& checker, const Baseline& baseline, const Run& clean, 
                                                        0) == 0;
             if (thatWrite) continue;
             checker.Add(SweepFailure::CancelNotRestored, call.Name() + " left " + handle + "'s string \"" +
-                                                             after->second.value("text", std::string()) +
+                                                             Utf16ToUtf8(TextOf(after->second)) +
                                                              "\" where the fault-free run ends with \"" + Utf16ToUtf8(original) + "\"");
         }
     }

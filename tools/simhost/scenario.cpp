@@ -72,7 +72,27 @@ std::optional<host::Variant> HandleOf(const Json& j, std::string_view where, Dra
     return host::Variant(FormatHandle(e->handle));
 }
 
+// {"repeat": "ab", "times": 3}: the string "ababab", for arguments far too long to write out.
+bool IsRepeat(const Json& j) { return j.is_object() && j.contains("repeat"); }
+
+host::Variant RepeatFromJson(const Json& j, std::string_view where) {
+    CheckKeys(j, where, {"repeat", "times"});
+    const std::u16string unit = GetText(j["repeat"], Child(where, "repeat"));
+    if (unit.empty()) Fail(Child(where, "repeat"), "the string to repeat is empty");
+    if (!j.contains("times")) Fail(where, "say how many times with \"times\"");
+    const auto times = GetInteger(j["times"], Child(where, "times"));
+    constexpr std::int64_t kMostUnits = 16 * 1024 * 1024;
+    if (times < 1 || times * static_cast<std::int64_t>(unit.size()) > kMostUnits) {
+        Fail(Child(where, "times"), "from 1 up to 16 Mi code units in all");
+    }
+    std::u16string text;
+    text.reserve(static_cast<std::size_t>(times) * unit.size());
+    for (std::int64_t i = 0; i < times; ++i) text += unit;
+    return host::Variant(std::move(text));
+}
+
 host::Variant ArgFromJson(const Json& j, std::string_view where, Drawing& drawing) {
+    if (IsRepeat(j)) return RepeatFromJson(j, where);
     if (auto handle = HandleOf(j, where, drawing)) return *handle;
     if (j.is_null()) return {};
     if (j.is_boolean()) return host::Variant(j.get<bool>());
@@ -83,7 +103,7 @@ host::Variant ArgFromJson(const Json& j, std::string_view where, Drawing& drawin
     }
     if (j.is_number()) return host::Variant(j.get<double>());
     if (j.is_string()) return host::Variant(GetText(j, where));
-    Fail(where, "an argument is a string, a number, true, false, null or {\"handleOf\": NAME}");
+    Fail(where, "an argument is a string, a number, true, false, null, {\"handleOf\": NAME} or {\"repeat\": TEXT, \"times\": N}");
 }
 
 UserAnswer AnswerFromJson(const Json& j, std::string_view where) {
@@ -153,7 +173,10 @@ ScriptStep StepFromJson(const Json& j, std::string_view where, Drawing& drawing)
     if (j.contains("args")) {
         const auto at = Child(where, "args");
         if (!j["args"].is_array()) Fail(at, "an array of arguments is expected");
-        for (std::size_t i = 0; i < j["args"].size(); ++i) step.args.push_back(ArgFromJson(j["args"][i], Child(at, i), drawing));
+        for (std::size_t i = 0; i < j["args"].size(); ++i) {
+            step.args.push_back(ArgFromJson(j["args"][i], Child(at, i), drawing));
+            if (IsRepeat(j["args"][i])) step.argsAsGiven[i] = j["args"][i];
+        }
     }
     return step;
 }
@@ -306,7 +329,10 @@ Json CallJson(const ScriptStep& step, const CallResult& r, const std::filesystem
     j["call"] = Utf16ToUtf8(step.method);
     if (!step.args.empty()) {
         Json args = Json::array();
-        for (const auto& a : step.args) args.push_back(ArgJson(a));
+        for (std::size_t i = 0; i < step.args.size(); ++i) {
+            const auto given = step.argsAsGiven.find(i);
+            args.push_back(given != step.argsAsGiven.end() ? given->second : ArgJson(step.args[i]));
+        }
         j["args"] = std::move(args);
     }
     j["hresult"] = FormatHResult(r.code);

@@ -23,6 +23,9 @@ struct ScriptStep {
     // Call: the method and its arguments (a named entity's handle already put in).
     std::u16string method;
     std::vector<host::Variant> args;
+    // Arguments given in a short form ({"repeat": ..., "times": ...}) by their index, shown in
+    // the result in that form rather than spelt out.
+    std::map<std::size_t, Json> argsAsGiven;
     // SetVariable: what the script sets before its next call (not a call of the add-in, so not logged).
     std::u16string variable;
     host::Variant value;

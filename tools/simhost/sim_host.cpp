@@ -28,20 +28,40 @@ std::string NumberText(double v) {
 }
 
 std::string QuotedText(std::u16string_view text) {
-    // Control characters are the only ones escaped; quotes and backslashes stay as the host
-    // holds them, so command strings and paragraph codes read as they are.
+    // Control characters and unpaired surrogates (which UTF-8 cannot carry) are the only ones
+    // escaped; quotes and backslashes stay as the host holds them, so command strings and
+    // paragraph codes read as they are.
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out = "\"";
-    for (const char c : Utf16ToUtf8(text)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
+    std::size_t plain = 0;  // start of the units not yet written
+    auto flush = [&](std::size_t upTo) {
+        const std::string utf8 = Utf16ToUtf8(text.substr(plain, upTo - plain));
+        std::size_t from = 0;  // bytes written as they are go in spans, not one by one
+        for (std::size_t k = 0; k < utf8.size(); ++k) {
+            const auto byte = static_cast<unsigned char>(utf8[k]);
+            if (byte >= 0x20 && byte != 0x7F) continue;
+            out.append(utf8, from, k - from);
             out += "\\x";
             out += kHex[byte >> 4];
             out += kHex[byte & 0xF];
-        } else {
-            out += c;
+            from = k + 1;
         }
+        out.append(utf8, from, std::string::npos);
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i];
+        const bool high = u >= 0xD800 && u <= 0xDBFF, low = u >= 0xDC00 && u <= 0xDFFF;
+        if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            ++i;  // a pair
+            continue;
+        }
+        if (!high && !low) continue;
+        flush(i);
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(u >> shift) & 0xF];
+        plain = i + 1;
     }
+    flush(text.size());
     return out + "\"";
 }
 

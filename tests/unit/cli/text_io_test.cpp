@@ -54,6 +54,19 @@ TEST(Utf16ToUtf8, WritesUnpairedSurrogatesAsReplacementCharacter) {
     EXPECT_EQ(Utf16ToUtf8(std::u16string{char16_t(0xDC00), char16_t(0xD800)}), "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
+TEST(Utf16ToUtf8, EveryCodeUnitInOrderReadsBackWithOnlyItsUnpairedSurrogatesReplaced) {
+    // 0000..FFFF in order holds one pair (DBFF DC00, U+10FC00); every other surrogate is unpaired.
+    std::u16string all, expected;
+    for (char32_t u = 0; u <= 0xFFFF; ++u) {
+        all.push_back(static_cast<char16_t>(u));
+        const bool paired = u == 0xDBFF || u == 0xDC00;
+        expected.push_back(u >= 0xD800 && u <= 0xDFFF && !paired ? u'\uFFFD' : static_cast<char16_t>(u));
+    }
+    const std::string utf8 = Utf16ToUtf8(all);
+    EXPECT_EQ(Utf8ToUtf16(utf8), expected);
+    EXPECT_EQ(utf8.size(), 0x80u + 2 * 0x780u + 3 * (0x10000u - 0x800u - 2) + 4u);
+}
+
 TEST(Hex, ReadsEitherCaseAndWritesUpperCase) {
     struct Case { std::string hex; std::string bytes; };
     const Case cases[] = {

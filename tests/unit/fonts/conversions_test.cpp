@@ -96,6 +96,22 @@ TEST_F(Conversions, EmptyTextStaysEmptyEverywhere) {
     EXPECT_EQ(fonts.cWinToDos(u""), u"");
 }
 
+TEST_F(Conversions, EditedFormsHoldNoNul) {
+    // A Windows edit control ends its text at a NUL; the editors' text must never hold one.
+    const std::u16string stored = std::u16string(1, u'\0') + u"a" + std::u16string(1, u'\0') + Stored("\xE0\x80") + std::u16string(1, u'\0');
+    for (int t = 0; t < 5; ++t) {
+        for (const bool back : {false, true}) {
+            Style(static_cast<fntType>(t), back);
+            for (const auto& edited : {fonts.AcadToEditWin(stored), fonts.AcadToEditWinG(stored), fonts.AcadToEditDos(stored)}) {
+                EXPECT_EQ(edited.find(u'\0'), std::u16string::npos) << t << back;
+                EXPECT_EQ(edited.size(), stored.size()) << t << back;
+            }
+        }
+    }
+    Style(fntType::WindowsHeb);
+    EXPECT_EQ(fonts.AcadToEditWin(std::u16string(1, u'\0') + u"ab"), u"?ab");
+}
+
 TEST_F(Conversions, BracketsAreMirroredInTheLineFamilyOnly) {
     Style(fntType::WindowsHeb);
     EXPECT_EQ(fonts.EditToacadWin(u"f(x)<[y]>{z}"), u"f)x(>[y]<{z}");

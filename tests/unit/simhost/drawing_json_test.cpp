@@ -40,6 +40,30 @@ TEST(DrawingJson, RoundTripKeepsEverythingAndWritesHebrewBothWays) {
     EXPECT_EQ(DrawingFromJson(saved).nextHandle, d.nextHandle);
 }
 
+TEST(DrawingJson, CodeUnitsCarryWhatUtf8CannotAndKeepLongStringsShort) {
+    const Json source = Json::parse(R"({"entities": [
+        {"type": "text", "units": "0061 D800 0000-0003 003f*3 dbff dc00"},
+        {"type": "mtext", "units": "0000-ffff"},
+        {"type": "text", "units": "0061*5000"},
+        {"type": "text", "text": "ab", "units": "61 62"}]})");
+    const Drawing d = DrawingFromJson(source);
+    EXPECT_EQ(d.entities[0].textString, (std::u16string{u'a', char16_t(0xD800), 0, 1, 2, 3, u'?', u'?', u'?', char16_t(0xDBFF), char16_t(0xDC00)}));
+    ASSERT_EQ(d.entities[1].textString.size(), 0x10000u);
+    EXPECT_EQ(d.entities[1].textString[0xD800], char16_t(0xD800));
+    EXPECT_EQ(d.entities[2].textString, std::u16string(5000, u'a'));
+
+    const Json saved = DrawingToJson(d);
+    // An unpaired surrogate: the units, whatever the length; a long string they say briefly:
+    // the units too; otherwise the text.
+    EXPECT_EQ(saved["entities"][0]["units"], "0061 d800 0000-0003 003f*3 dbff dc00");
+    EXPECT_FALSE(saved["entities"][0].contains("text"));
+    EXPECT_EQ(saved["entities"][1]["units"], "0000-ffff");
+    EXPECT_EQ(saved["entities"][2]["units"], "0061*5000");
+    EXPECT_EQ(saved["entities"][3]["text"], "ab");
+    EXPECT_FALSE(saved["entities"][3].contains("units"));
+    EXPECT_EQ(DrawingToJson(DrawingFromJson(saved)), saved);
+}
+
 TEST(DrawingJson, ProblemsNameTheirPlace) {
     const std::pair<const char*, const char*> cases[] = {
         {R"({"entities": [{"type": "text", "txt": "a"}]})", "drawing.entities[0]: unknown key \"txt\""},
@@ -52,6 +76,10 @@ TEST(DrawingJson, ProblemsNameTheirPlace) {
         {R"({"entities": [{"type": "block", "attributes": [{"tag": "A", "hight": 2}]}]})", "drawing.entities[0].attributes[0]: unknown key \"hight\""},
         {R"({"variables": {"USERI1": [1]}})", "drawing.variables.USERI1: a system variable holds a number or a string"},
         {R"({"layers": []})", "drawing: unknown key \"layers\""},
+        {R"({"entities": [{"type": "text", "units": "10000"}]})", "drawing.entities[0].units: a code unit is 1 to 4 hex digits"},
+        {R"({"entities": [{"type": "text", "units": "0062-0061"}]})", "drawing.entities[0].units: a run of code units goes from the lower to the higher"},
+        {R"({"entities": [{"type": "text", "units": "0061*0"}]})", "drawing.entities[0].units: UNIT*COUNT takes a decimal count"},
+        {R"({"entities": [{"type": "text", "text": "a", "units": "0062"}]})", "drawing.entities[0]: \"units\" and \"text\" or \"bytes\" give different strings"},
     };
     for (const auto& [json, message] : cases) {
         try {
