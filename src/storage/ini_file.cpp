@@ -355,7 +355,13 @@ IniDocument IniFile::Read(FileContents::State* state) const {
     if (state != nullptr) *state = file.state;
     if (file.state != FileContents::State::Read) return IniDocument{};
     if (const auto wide = AsUtf16(file.bytes)) {
-        return IniDocument(bytes_ == IniBytes::Utf8 ? Utf16ToUtf8(wide->units) : Narrow(wide->units));
+        if (bytes_ == IniBytes::Utf8) return IniDocument(Utf16ToUtf8(wide->units));
+        // A second mark after the first is skipped, as the rewrite's UTF-8 view skips it (as a
+        // UTF-8 mark): narrowed, it would be a '?' in front of the first line, and a section
+        // written after it would not be found again.
+        std::u16string_view text = wide->units;
+        if (!text.empty() && text.front() == u'\xFEFF') text.remove_prefix(1);
+        return IniDocument(Narrow(text));
     }
     return IniDocument(std::move(file.bytes));
 }
