@@ -97,6 +97,44 @@ int Registration(bool add) {
     return 0;
 }
 
+// Runs `run` on this thread in a single-threaded apartment, as the CAD program's UI thread is,
+// when windows can be shown here; else says why (`noDisplay`) and gives exit status 2.
+template <class Run>
+int InWindowingApartment(const char* noDisplay, Run run) {
+    if (!CanShowWindows()) {
+        std::cerr << noDisplay;
+        return 2;
+    }
+    const Apartment apartment;
+    if (!apartment.ok()) {
+        std::cerr << "simhost: cannot enter a single-threaded apartment\n";
+        return 2;
+    }
+    return run();
+}
+
+// simhost.exe --scenario ...: the options that are simhost's own, then lumo-scenario's command line.
+int RunScenarioCommand(const std::vector<std::string>& args) {
+    // --screenshots DIR is simhost's own: the editors' pictures (Screenshot actions) go there.
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    std::filesystem::path pictures;
+    if (const auto at = std::find(rest.begin(), rest.end(), "--screenshots"); at != rest.end()) {
+        if (at + 1 == rest.end()) {
+            std::cerr << "simhost: --screenshots needs a folder\n" << kUsage;
+            return 2;
+        }
+        pictures = simhost::PathFromUtf8(*(at + 1));
+        rest.erase(at, at + 2);
+    }
+    // So is --keep-settings.
+    bool keepSettings = false;
+    if (const auto at = std::find(rest.begin(), rest.end(), "--keep-settings"); at != rest.end()) {
+        keepSettings = true;
+        rest.erase(at);
+    }
+    return simhost::RunScenarioTool(rest, ComTargetFactory(pictures, keepSettings), std::cout, std::cerr);
+}
+
 int Run(const std::vector<std::string>& args) {
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
         (args.empty() ? std::cerr : std::cout) << kUsage;
@@ -126,59 +164,19 @@ int Run(const std::vector<std::string>& args) {
         return RunCallTiming(count, std::cout);
     }
     if (mode == "--scenario") {
-        if (!CanShowWindows()) {
-            std::cerr << "simhost: no display: message boxes cannot be shown. Under Wine run with a display (xvfb-run), and with no "
-                         "wineserver of this prefix left from a run without one (wineserver -k)\n";
-            return 2;
-        }
-        const Apartment apartment;
-        if (!apartment.ok()) {
-            std::cerr << "simhost: cannot enter a single-threaded apartment\n";
-            return 2;
-        }
-        // --screenshots DIR is simhost's own: the editors' pictures (Screenshot actions) go there.
-        std::vector<std::string> rest(args.begin() + 1, args.end());
-        std::filesystem::path pictures;
-        if (const auto at = std::find(rest.begin(), rest.end(), "--screenshots"); at != rest.end()) {
-            if (at + 1 == rest.end()) {
-                std::cerr << "simhost: --screenshots needs a folder\n" << kUsage;
-                return 2;
-            }
-            pictures = simhost::PathFromUtf8(*(at + 1));
-            rest.erase(at, at + 2);
-        }
-        // So is --keep-settings.
-        bool keepSettings = false;
-        if (const auto at = std::find(rest.begin(), rest.end(), "--keep-settings"); at != rest.end()) {
-            keepSettings = true;
-            rest.erase(at);
-        }
-        return simhost::RunScenarioTool(rest, ComTargetFactory(pictures, keepSettings), std::cout, std::cerr);
+        constexpr const char* kNoMessageBoxes =
+            "simhost: no display: message boxes cannot be shown. Under Wine run with a display (xvfb-run), and with no "
+            "wineserver of this prefix left from a run without one (wineserver -k)\n";
+        return InWindowingApartment(kNoMessageBoxes, [&] { return RunScenarioCommand(args); });
     }
+    constexpr const char* kNoDisplay = "simhost: no display: the add-in's windows cannot be shown\n";
     if (mode == "--soak") {
-        if (!CanShowWindows()) {
-            std::cerr << "simhost: no display: the add-in's windows cannot be shown\n";
-            return 2;
-        }
-        const Apartment apartment;
-        if (!apartment.ok()) {
-            std::cerr << "simhost: cannot enter a single-threaded apartment\n";
-            return 2;
-        }
-        return RunSoak(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
+        return InWindowingApartment(kNoDisplay, [&] { return RunSoak(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr); });
     }
     if (mode == "--interactive") {
-        if (!CanShowWindows()) {
-            std::cerr << "simhost: no display: the add-in's windows cannot be shown\n";
-            return 2;
-        }
-        const Apartment apartment;
-        if (!apartment.ok()) {
-            std::cerr << "simhost: cannot enter a single-threaded apartment\n";
-            return 2;
-        }
-        const std::vector<std::string> rest(args.begin() + 1, args.end());
-        return simhost::RunScenarioTool(rest, MakeInteractiveTarget, std::cout, std::cerr);
+        return InWindowingApartment(kNoDisplay, [&] {
+            return simhost::RunScenarioTool(std::vector<std::string>(args.begin() + 1, args.end()), MakeInteractiveTarget, std::cout, std::cerr);
+        });
     }
     std::cerr << "simhost: unknown command line\n" << kUsage;
     return 2;
