@@ -1,6 +1,7 @@
 // Arbitrary bytes as Settings.ini: the values the editors read, then one window's section
 // written (in a store in memory, no disk touched). What was written reads back as written,
-// from the same store and from a new one, and nothing else in the file changes its meaning.
+// from the same store and from a new one, and nothing else in the file changes its meaning as
+// the store reads it (a file saved as UTF-16 by its code units).
 
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +31,6 @@ public:
         return {FileContents::State::Read, it->second};
     }
     void Replace(const std::filesystem::path& file, std::string_view bytes) override { files_[file] = std::string(bytes); }
-    const std::string& Bytes(const std::filesystem::path& file) const { return files_.at(file); }
 
 private:
     std::map<std::filesystem::path, std::string> files_;
@@ -79,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool flag = (h & 0x10) != 0;
     const std::vector<SettingValue> values{{"ShowCmd", number}, {"NormPos", text},
                                            {"CheckBox1_Checked", std::u16string(flag ? kTrue : kFalse)}};
-    const IniDocument old(bytes);
+    // The file as the store sees it (a UTF-16 file through its code units, not its bytes).
+    const IniDocument old = IniFile(kFile, files, IniBytes::Utf8).Read();
     settings.Write(path, values);
 
     const IniSettings again(kFile, files);
@@ -90,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The other sections read as before, and so do the section's other values.
-    const IniDocument now(files.Bytes(kFile));
+    const IniDocument now = IniFile(kFile, files, IniBytes::Utf8).Read();
     for (const auto& section : old.SectionNames()) {
         const auto before = old.Entries(section);
         if (lumo::AsciiEqualNoCase(section, path)) {
