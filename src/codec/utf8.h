@@ -15,4 +15,8 @@ std::optional<std::u16string> Utf8ToUtf16(std::string_view utf8);
 // UTF-16 -> UTF-8. An unpaired surrogate is written as U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view utf16);
 
+// Writes the code point `cp` (at most U+10FFFF; a surrogate is written as its own three bytes)
+// as UTF-8 from `out` on, and returns the end: one to four bytes.
+char* WriteUtf8(char32_t cp, char* out) noexcept;
+
 }  // namespace lumo

@@ -34,14 +34,7 @@ std::u16string UnitsFromJson(const Json& j, std::string_view where) {
     auto unit = [&](std::string_view hex) -> char32_t {
         if (hex.empty() || hex.size() > 4) Fail(where, "a code unit is 1 to 4 hex digits");
         char32_t v = 0;
-        for (const char c : hex) {
-            int d = -1;
-            if (c >= '0' && c <= '9') d = c - '0';
-            else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-            if (d < 0) Fail(where, "hex digits are expected");
-            v = v * 16 + static_cast<char32_t>(d);
-        }
+        for (const char c : hex) v = v * 16 + static_cast<char32_t>(HexDigit(c, where));
         return v;
     };
     std::u16string out;

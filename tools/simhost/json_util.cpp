@@ -65,13 +65,15 @@ host::Point GetPoint(const Json& j, std::string_view where) {
 
 Json PointJson(const host::Point& p) { return Json::array({p.x, p.y, p.z}); }
 
+int HexDigit(char c, std::string_view where) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    Fail(where, "hex digits are expected");
+}
+
 std::string ParseHex(std::string_view hex, std::string_view where) {
-    auto digit = [&](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        Fail(where, "hex digits are expected");
-    };
+    auto digit = [&](char c) { return HexDigit(c, where); };
     std::string bytes;
     std::size_t i = 0;
     while (i < hex.size()) {

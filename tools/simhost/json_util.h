@@ -42,6 +42,8 @@ bool GetBool(const Json& j, std::string_view where);
 host::Point GetPoint(const Json& j, std::string_view where);  // [x, y] or [x, y, z]
 Json PointJson(const host::Point& p);
 
+// A hex digit's value; anything else fails naming `where`.
+int HexDigit(char c, std::string_view where);
 // Bytes as hex pairs, blanks between pairs allowed when reading ("f9 ec e5 ed").
 std::string ParseHex(std::string_view hex, std::string_view where);
 std::string HexOf(std::string_view bytes);

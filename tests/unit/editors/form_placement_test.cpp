@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
-#include <optional>
 #include <sstream>
 
 #include "editors/edi.h"
@@ -126,7 +125,7 @@ TEST_F(FormPlacementTest, WriteFailureIsToldAndTheWindowStillCloses) {
 // holds, or is told in a message box naming the file while the window closes all the same and
 // the file stays byte for byte, with no temporary file beside it.
 TEST_F(LineEditorRigOnDisk, SettingsFileInHostileStates) {
-    enum class State { Plain, Folder, ReadOnly, Immutable, FullDisk, Held, HeldAtLoad };
+    using State = test::FileState;
     struct Case {
         const char* what;
         State state;
@@ -157,28 +156,14 @@ TEST_F(LineEditorRigOnDisk, SettingsFileInHostileStates) {
         SCOPED_TRACE(c.what);
         const auto data = temp.path() / std::to_string(n++);
         const auto file = data / storage::kSettingsFileName;
-        std::filesystem::create_directories(data);
-        std::optional<test::SmallDisk> disk;
-        if (c.state == State::FullDisk && !disk.emplace(data).made()) {
-            std::cout << "skipped \"" << c.what << "\": no file system of our own can be mounted here\n";
-            continue;
-        }
-        if (c.state == State::Folder) {
-            std::filesystem::create_directories(file / "inner");
-        } else {
-            test::WriteBytes(file, c.before);
-        }
-        std::optional<test::ReadOnlyMark> readOnly;
-        if (c.state == State::ReadOnly) readOnly.emplace(file);
-        std::optional<test::ImmutableMark> immutable;
-        if (c.state == State::Immutable && !immutable.emplace(file).made()) {
-            std::cout << "skipped \"" << c.what << "\": files cannot be made immutable here\n";
-            continue;
-        }
         test::HeldFiles files;
-        if (c.state == State::Held || c.state == State::HeldAtLoad) files.held = file;
+        test::FileInState inState(file, c.state, c.before, files);
+        if (inState.unmade() != nullptr) {
+            std::cout << "skipped \"" << c.what << "\": " << inState.unmade() << "\n";
+            continue;
+        }
         module.frmFonts->jvprgstrystrg1 = std::make_unique<storage::IniSettings>(file, files);
-        if (c.state == State::HeldAtLoad) files.held.clear();
+        if (c.state == State::HeldAtLoad) inState.Release();
         const std::size_t boxesBefore = boxes.shown().size();
 
         user.Then([&](forms::Form& f) { EXPECT_EQ(f.Left(), c.left); }).Click(u"btnOk");

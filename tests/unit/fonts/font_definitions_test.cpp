@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
-#include <optional>
 #include <memory>
 #include <random>
 #include <string>
@@ -301,7 +300,7 @@ TEST_F(FontDefinitions, BadFilesLoadWhatTheyCanAndKeepTheirOtherContentOnRewrite
 // no temporary file beside it. Cases this machine cannot make (an immutable file, a disk of
 // our own) are skipped and named.
 TEST_F(FontDefinitions, HostileFileStatesLoadAndNeverLoseTheFile) {
-    enum class State { Plain, Folder, ReadOnly, Immutable, FullDisk, Held, HeldAtLoad };
+    using State = test::FileState;
     struct Case {
         const char* what;
         State state;
@@ -342,31 +341,17 @@ TEST_F(FontDefinitions, HostileFileStatesLoadAndNeverLoseTheFile) {
         SCOPED_TRACE(c.what);
         const auto folder = temp.path() / std::to_string(n++);
         const auto hebFonts = folder / "HebFonts.txt";
-        std::filesystem::create_directories(folder);
-        std::optional<test::SmallDisk> disk;
-        if (c.state == State::FullDisk && !disk.emplace(folder).made()) {
-            std::cout << "skipped \"" << c.what << "\": no file system of our own can be mounted here\n";
-            continue;
-        }
-        if (c.state == State::Folder) {
-            std::filesystem::create_directories(hebFonts / "inner");
-        } else {
-            WriteBytes(hebFonts, c.before);
-        }
-        std::optional<test::ReadOnlyMark> readOnly;
-        if (c.state == State::ReadOnly) readOnly.emplace(hebFonts);
-        std::optional<test::ImmutableMark> immutable;
-        if (c.state == State::Immutable && !immutable.emplace(hebFonts).made()) {
-            std::cout << "skipped \"" << c.what << "\": files cannot be made immutable here\n";
-            continue;
-        }
         test::HeldFiles files;
-        if (c.state == State::Held || c.state == State::HeldAtLoad) files.held = hebFonts;
+        test::FileInState inState(hebFonts, c.state, c.before, files);
+        if (inState.unmade() != nullptr) {
+            std::cout << "skipped \"" << c.what << "\": " << inState.unmade() << "\n";
+            continue;
+        }
 
         TfrmFonts holder(folder, files);
         holder.SetFntType(u"hebdos.shx");
         EXPECT_EQ(holder.cStType, c.hebdos);
-        if (c.state == State::HeldAtLoad) files.held.clear();
+        if (c.state == State::HeldAtLoad) inState.Release();
         if (c.error == nullptr) {
             EXPECT_NO_THROW(holder.changefnt(u"new.shx", fntType::WindowsHeb));
             EXPECT_EQ(ReadBytes(hebFonts), c.after);

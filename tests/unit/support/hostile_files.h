@@ -7,11 +7,13 @@
 // test skips that case rather than passing it untried.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 
 #include "storage/file_store.h"
+#include "support/temp_files.h"
 
 #ifdef __linux__
 #include <fcntl.h>
@@ -125,6 +127,55 @@ public:
 
 private:
     bool IsHeld(const std::filesystem::path& file) const { return !held.empty() && file == held; }
+};
+
+enum class FileState {
+    Plain,       // the bytes as given
+    Folder,      // a folder (with a folder inside) where the file should be
+    ReadOnly,    // marked read-only
+    Immutable,   // made immutable
+    FullDisk,    // on a disk of 64 KiB of its own
+    Held,        // held open by another program throughout
+    HeldAtLoad,  // held open until Release(): while the add-in loads it, not when it writes
+};
+
+// `file` with `bytes` in `state` while this lives, its folder made. The held states are played
+// through `files`. unmade() says why this machine cannot make the state (nullptr when it did).
+class FileInState {
+public:
+    FileInState(const std::filesystem::path& file, FileState state, const std::string& bytes, HeldFiles& files)
+        : files_(files) {
+        std::filesystem::create_directories(file.parent_path());
+        if (state == FileState::FullDisk && !disk_.emplace(file.parent_path()).made()) {
+            unmade_ = "no file system of our own can be mounted here";
+            return;
+        }
+        if (state == FileState::Folder) {
+            std::filesystem::create_directories(file / "inner");
+        } else {
+            WriteBytes(file, bytes);
+        }
+        if (state == FileState::ReadOnly) readOnly_.emplace(file);
+        if (state == FileState::Immutable && !immutable_.emplace(file).made()) {
+            unmade_ = "files cannot be made immutable here";
+            return;
+        }
+        if (state == FileState::Held || state == FileState::HeldAtLoad) files.held = file;
+    }
+    ~FileInState() { files_.held.clear(); }
+    FileInState(const FileInState&) = delete;
+    FileInState& operator=(const FileInState&) = delete;
+
+    const char* unmade() const noexcept { return unmade_; }
+    // The other program lets go of the file.
+    void Release() { files_.held.clear(); }
+
+private:
+    HeldFiles& files_;
+    std::optional<SmallDisk> disk_;
+    std::optional<ReadOnlyMark> readOnly_;
+    std::optional<ImmutableMark> immutable_;
+    const char* unmade_ = nullptr;
 };
 
 // Text as UTF-16 with its byte-order mark, little- or big-endian.
