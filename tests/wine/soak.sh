@@ -32,7 +32,7 @@ if ! timeout 60 wine regsvr32 /s "$dll_w" || ! timeout 60 wine "$SIMHOST" --regi
   exit 1
 fi
 
-# Each command a similar number of times a round: Newtext 20, Edit 20, Mtext 19, Replace 14,
+# Each command a similar number of times a round: Newtext 21, Edit 21, Mtext 20, Replace 14,
 # through every editor, with OK, Cancel, the close box, host errors and a missing host.
 scenarios=()
 while read -r name; do
