@@ -1,22 +1,13 @@
 #include "cli/text_io.h"
 
+#include "codec/ascii.h"
+
 namespace lumo::cli {
-
-namespace {
-
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-}  // namespace
 
 HexDecodeResult HexToBytes(std::string_view hex) {
     HexDecodeResult result;
     for (std::size_t i = 0; i < hex.size(); ++i) {
-        if (HexDigitValue(hex[i]) < 0) {
+        if (AsciiHexValue(hex[i]) < 0) {
             result.problem = "invalid hex: character " + std::to_string(i + 1) + " is not a hex digit";
             return result;
         }
@@ -27,7 +18,7 @@ HexDecodeResult HexToBytes(std::string_view hex) {
     }
     result.bytes.reserve(hex.size() / 2);
     for (std::size_t i = 0; i < hex.size(); i += 2) {
-        const int value = HexDigitValue(hex[i]) * 16 + HexDigitValue(hex[i + 1]);
+        const int value = AsciiHexValue(hex[i]) * 16 + AsciiHexValue(hex[i + 1]);
         result.bytes.push_back(static_cast<char>(static_cast<unsigned char>(value)));
     }
     return result;

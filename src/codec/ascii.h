@@ -12,6 +12,14 @@ constexpr char16_t AsciiUpper(char16_t c) { return (c >= u'a' && c <= u'z') ? st
 constexpr char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 constexpr char16_t AsciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 
+// The value of a hexadecimal digit of either case; -1 for anything else.
+constexpr int AsciiHexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 template <typename Char>
 std::basic_string<Char> AsciiUpper(std::basic_string_view<Char> s) {
     std::basic_string<Char> out(s);

@@ -2,18 +2,13 @@
 
 #include <optional>
 
+#include "codec/ascii.h"
+
 namespace lumo {
 namespace {
 
 constexpr int kFirstCode = 128, kLastCode = 154;
 constexpr std::size_t kCodeChars = 3;
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // The classic string-to-integer rules: leading blanks, an optional sign, then decimal digits or
 // "$" and hexadecimal digits, and nothing after them. Three characters cannot overflow.
@@ -30,7 +25,7 @@ std::optional<int> ReadInteger(std::string_view s) {
     if (i == s.size()) return std::nullopt;
     int value = 0;
     for (; i < s.size(); ++i) {
-        const int d = HexDigit(s[i]);
+        const int d = AsciiHexValue(s[i]);
         if (d < 0 || d >= base) return std::nullopt;
         value = value * base + d;
     }

@@ -61,12 +61,9 @@ std::optional<std::int32_t> ParseInteger(std::string_view s) {
     const std::uint64_t limit = base == 16 ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
     std::uint64_t v = 0;
     for (const char c : s) {
-        unsigned d;
-        if (c >= '0' && c <= '9') d = static_cast<unsigned>(c - '0');
-        else if (base == 16 && c >= 'a' && c <= 'f') d = static_cast<unsigned>(c - 'a' + 10);
-        else if (base == 16 && c >= 'A' && c <= 'F') d = static_cast<unsigned>(c - 'A' + 10);
-        else return std::nullopt;
-        v = v * base + d;
+        const int d = AsciiHexValue(c);
+        if (d < 0 || static_cast<unsigned>(d) >= base) return std::nullopt;
+        v = v * base + static_cast<unsigned>(d);
         if (v > limit) return std::nullopt;
     }
     const auto bits = static_cast<std::uint32_t>(negative ? (0u - static_cast<std::uint32_t>(v)) : v);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "codec/ascii.h"
 #include "codec/utf8.h"
 
 namespace lumo::simhost {
@@ -66,14 +67,12 @@ host::Point GetPoint(const Json& j, std::string_view where) {
 Json PointJson(const host::Point& p) { return Json::array({p.x, p.y, p.z}); }
 
 int HexDigit(char c, std::string_view where) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    Fail(where, "hex digits are expected");
+    const int d = AsciiHexValue(c);
+    if (d < 0) Fail(where, "hex digits are expected");
+    return d;
 }
 
 std::string ParseHex(std::string_view hex, std::string_view where) {
-    auto digit = [&](char c) { return HexDigit(c, where); };
     std::string bytes;
     std::size_t i = 0;
     while (i < hex.size()) {
@@ -82,7 +81,7 @@ std::string ParseHex(std::string_view hex, std::string_view where) {
             continue;
         }
         if (i + 1 >= hex.size() || hex[i + 1] == ' ') Fail(where, "hex digits come in pairs");
-        bytes.push_back(static_cast<char>(digit(hex[i]) * 16 + digit(hex[i + 1])));
+        bytes.push_back(static_cast<char>(HexDigit(hex[i], where) * 16 + HexDigit(hex[i + 1], where)));
         i += 2;
     }
     return bytes;
