@@ -191,7 +191,7 @@ void ResolveBracketPairs(const unsigned char* bytes, Sets& s, bool embedding_r) 
         bool more = true;
         for (Word x = brackets[w]; x != 0 && more; x &= x - 1) {
             const std::size_t i = w * 64 + static_cast<std::size_t>(std::countr_zero(x));
-            more = finder.Add(i, bytes[i]);
+            more = finder.Add(i, BracketCharOfByte(bytes[i]));
         }
         if (!more) break;
     }

@@ -10,8 +10,8 @@ namespace lumo {
 namespace {
 
 // Walks the maximal runs of one class and reverses the non-Hebrew ones where they stand.
-template <typename IsHebrewAt>
-void ReverseRuns(std::string& out, IsHebrewAt isHebrewAt) {
+template <typename Text, typename IsHebrewAt>
+void ReverseRuns(Text& out, IsHebrewAt isHebrewAt) {
     std::size_t start = 0;
     while (start < out.size()) {
         const bool hebrew = isHebrewAt(start);
@@ -43,6 +43,13 @@ void ReverseNonHebrewRunsInPlace(std::string& s) {
     // Reversing a run keeps its class, so reading the classes while reversing is safe.
     const char* bytes = s.data();
     ReverseRuns(s, [bytes](std::size_t i) { return IsHebrewByte(bytes[i]); });
+}
+
+void ReverseInPlace(Cells& s) { std::reverse(s.begin(), s.end()); }
+
+void ReverseNonHebrewRunsInPlace(Cells& s) {
+    const char32_t* cells = s.data();
+    ReverseRuns(s, [cells](std::size_t i) { return IsHebrewClass(BidiClassOfCell(cells[i])); });
 }
 
 std::string ReverseNonHebrewRuns(std::string_view s) {

@@ -7,11 +7,14 @@
 #include <string_view>
 
 #include "codec/bidi_class.h"
+#include "codec/cells.h"
 
 namespace lumo {
 
-// Right-to-left characters (bidi type R) count as Hebrew; everything else does not.
-constexpr bool IsHebrewClass(BidiClass c) { return c == BidiClass::R; }
+// Right-to-left characters count as Hebrew; everything else does not. Within the code page that
+// is bidi type R; an Arabic letter (AL) kept beside it is right-to-left too, as the platform's
+// character placement puts Hebrew and Arabic in one class.
+constexpr bool IsHebrewClass(BidiClass c) { return c == BidiClass::R || c == BidiClass::AL; }
 
 std::string ReverseStr(std::string_view s);
 // Reverses each maximal run of non-Hebrew bytes in place; Hebrew runs keep their order and no
@@ -23,5 +26,9 @@ std::string ReverseNonHebrewRuns(std::string_view s);
 // In-place forms for pipelines that run several steps on one buffer.
 void ReverseInPlace(std::string& s);
 void ReverseNonHebrewRunsInPlace(std::string& s);
+
+// The same two on cells; a kept character counts by its own bidi class.
+void ReverseInPlace(Cells& s);
+void ReverseNonHebrewRunsInPlace(Cells& s);
 
 }  // namespace lumo
