@@ -28,4 +28,18 @@ HexDecodeResult HexToBytes(std::string_view hex);
 // Two upper-case hex digits per byte.
 std::string BytesToHex(std::string_view bytes);
 
+// The stored side of a conversion in hex: two hex digits per Windows-1255 byte, and a character
+// that the code page has no byte for (which the conversions keep) as "\u{" its code point in
+// hex "}": U+00D8 as \u{00D8}, a pair of surrogates as the one code point it stands for, a lone
+// surrogate as itself (\u{D800}).
+struct StoredHexResult {
+    std::u16string text;
+    std::string problem;  // empty when the dump was read
+    bool ok() const { return problem.empty(); }
+};
+// Hex digits of either case; \u{...} with one to six digits, at most 10FFFF.
+StoredHexResult HexToStored(std::string_view hex);
+// Upper case; at least four digits in \u{...}.
+std::string StoredToHex(std::u16string_view stored);
+
 }  // namespace lumo::cli
