@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "codec/bidi_class.h"
+#include "codec/scratch_buffer.h"
 
 namespace lumo::bidi {
 
@@ -58,28 +59,6 @@ template <typename... C>
 constexpr ClassSet Bits(C... c) { return (Bit(c) | ...); }
 // Not a class: set in a line's ClassSet when some byte is a paired bracket.
 inline constexpr ClassSet kBracketBit = ClassSet{1} << 31;
-
-// Storage for `n` elements: on the stack for lines of ordinary length, on the heap beyond.
-// Nothing is initialised.
-template <typename T, std::size_t N>
-class ScratchBuffer {
-public:
-    explicit ScratchBuffer(std::size_t n) {
-        if (n > N) {
-            heap_.resize(n);
-            data_ = heap_.data();
-        }
-    }
-    ScratchBuffer(const ScratchBuffer&) = delete;
-    ScratchBuffer& operator=(const ScratchBuffer&) = delete;
-    T* data() { return data_; }
-    const T* data() const { return data_; }
-
-private:
-    std::array<T, N> stack_;
-    std::vector<T> heap_;
-    T* data_ = stack_.data();
-};
 
 // Lines up to this many bytes are resolved without touching the heap.
 inline constexpr std::size_t kStackLine = 256;

@@ -6,12 +6,7 @@ namespace lumo {
 
 bool NarrowExact(std::u16string_view text, std::string& bytes) {
     bytes.resize(text.size());
-    bool exact = true;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        exact = exact && HasByte(text[i]);
-        bytes[i] = NarrowUnit(text[i]);
-    }
-    return exact;
+    return NarrowExactInto(text, bytes.data());
 }
 
 Cells ToCells(std::u16string_view text) {

@@ -5,6 +5,7 @@
 #include <cassert>
 
 #include "codec/bidi_internal.h"
+#include "codec/cp1255.h"
 
 namespace lumo {
 namespace {
@@ -39,10 +40,26 @@ std::string ReverseRunsByClass(std::string_view s, std::span<const BidiClass> cl
     return out;
 }
 
-void ReverseNonHebrewRunsInPlace(std::string& s) {
+void ReverseNonHebrewRunsInPlace(std::span<char> s) {
     // Reversing a run keeps its class, so reading the classes while reversing is safe.
     const char* bytes = s.data();
     ReverseRuns(s, [bytes](std::size_t i) { return IsHebrewByte(bytes[i]); });
+}
+
+void ReverseNonHebrewRunsInPlace(std::string& s) { ReverseNonHebrewRunsInPlace(std::span<char>(s)); }
+
+void FlipWidenInto(std::string_view s, char16_t* out) {
+    for (std::size_t end = s.size(); end > 0;) {
+        const bool hebrew = IsHebrewByte(s[end - 1]);
+        std::size_t start = end - 1;
+        while (start > 0 && IsHebrewByte(s[start - 1]) == hebrew) --start;
+        if (hebrew) {
+            for (std::size_t k = end; k-- > start;) *out++ = WidenByte(static_cast<unsigned char>(s[k]));
+        } else {
+            for (std::size_t k = start; k < end; ++k) *out++ = WidenByte(static_cast<unsigned char>(s[k]));
+        }
+        end = start;
+    }
 }
 
 void ReverseInPlace(Cells& s) { std::reverse(s.begin(), s.end()); }

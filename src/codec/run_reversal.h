@@ -26,6 +26,12 @@ std::string ReverseNonHebrewRuns(std::string_view s);
 // In-place forms for pipelines that run several steps on one buffer.
 void ReverseInPlace(std::string& s);
 void ReverseNonHebrewRunsInPlace(std::string& s);
+void ReverseNonHebrewRunsInPlace(std::span<char> s);
+
+// The flip (ReverseStr and ReverseNonHebrewRuns) of `s`, widened to UTF-16 into
+// out[0..s.size()) in one pass: the runs in reverse order, each Hebrew run reversed, every
+// other run as it stands.
+void FlipWidenInto(std::string_view s, char16_t* out);
 
 // The same two on cells; a kept character counts by its own bidi class.
 void ReverseInPlace(Cells& s);

@@ -135,7 +135,7 @@ public:
 
 private:
     std::size_t words_;
-    bidi::ScratchBuffer<Word, 2 * bidi::WordsFor(bidi::kStackLine)> storage_;
+    ScratchBuffer<Word, 2 * bidi::WordsFor(bidi::kStackLine)> storage_;
     LevelBits bits_;
 };
 
@@ -155,9 +155,9 @@ bidi::BracketChar BracketCharOfCell(char32_t cell) {
 // The per-character resolver on cells.
 void ResolveCells(std::u32string_view cells, std::uint8_t para, std::uint8_t* levels) {
     const std::size_t n = cells.size();
-    bidi::ScratchBuffer<BidiClass, bidi::kStackLine> original_buffer(n);
-    bidi::ScratchBuffer<BidiClass, bidi::kStackLine> type_buffer(n);
-    bidi::ScratchBuffer<bidi::BracketChar, bidi::kStackLine> bracket_buffer(n);
+    ScratchBuffer<BidiClass, bidi::kStackLine> original_buffer(n);
+    ScratchBuffer<BidiClass, bidi::kStackLine> type_buffer(n);
+    ScratchBuffer<bidi::BracketChar, bidi::kStackLine> bracket_buffer(n);
     BidiClass* originals = original_buffer.data();
     bidi::BracketChar* brackets = bracket_buffer.data();
     ClassSet present = 0;
@@ -184,9 +184,9 @@ void bidi::ResolveLine(Line& line, std::uint8_t* levels) {
 void bidi::ResolvePerByte(std::string_view text, std::uint8_t para, std::uint8_t* levels) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
-    bidi::ScratchBuffer<BidiClass, bidi::kStackLine> original_buffer(n);
-    bidi::ScratchBuffer<BidiClass, bidi::kStackLine> type_buffer(n);
-    bidi::ScratchBuffer<bidi::BracketChar, bidi::kStackLine> bracket_buffer(n);
+    ScratchBuffer<BidiClass, bidi::kStackLine> original_buffer(n);
+    ScratchBuffer<BidiClass, bidi::kStackLine> type_buffer(n);
+    ScratchBuffer<bidi::BracketChar, bidi::kStackLine> bracket_buffer(n);
     BidiClass* originals = original_buffer.data();
     ClassSet present = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -215,19 +215,23 @@ std::vector<std::uint8_t> ResolveLevels(std::string_view text, ParagraphDirectio
     return levels;
 }
 
-std::string VisualOrder(ParagraphDirection direction, std::string_view text) {
+void VisualOrderInto(ParagraphDirection direction, std::string_view text, char* out) {
     const std::uint8_t para = ParagraphLevel(direction);
     const std::size_t n = text.size();
-    if (n == 0) return {};
+    if (n == 0) return;
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     LevelSets sets(n);
     if (!bidi::ResolveBitParallel(bytes, n, para, sets.bits())) {
-        bidi::ScratchBuffer<std::uint8_t, bidi::kStackLine> levels(n);
+        ScratchBuffer<std::uint8_t, bidi::kStackLine> levels(n);
         bidi::ResolvePerByte(text, para, levels.data());
         sets.Assign(levels.data(), n);
     }
-    std::string out(n, '\0');
-    bidi::ReorderLine(bytes, n, para, sets.bits(), out.data());
+    bidi::ReorderLine(bytes, n, para, sets.bits(), out);
+}
+
+std::string VisualOrder(ParagraphDirection direction, std::string_view text) {
+    std::string out(text.size(), '\0');
+    VisualOrderInto(direction, text, out.data());
     return out;
 }
 
@@ -239,7 +243,7 @@ std::vector<std::uint8_t> ResolveLevels(std::u32string_view cells, ParagraphDire
 
 std::u32string VisualOrder(ParagraphDirection direction, std::u32string_view cells) {
     const std::size_t n = cells.size();
-    bidi::ScratchBuffer<std::uint8_t, bidi::kStackLine> level_buffer(n);
+    ScratchBuffer<std::uint8_t, bidi::kStackLine> level_buffer(n);
     std::uint8_t* levels = level_buffer.data();
     if (n > 0) ResolveCells(cells, ParagraphLevel(direction), levels);
     // L2 as UAX #9 words it; the levels are at most 2 (see bidi_internal.h).

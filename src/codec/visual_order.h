@@ -38,6 +38,8 @@ std::vector<std::uint8_t> ResolveLevels(std::string_view text, ParagraphDirectio
 // length as `text`. Cheap enough to run on every keystroke: a line of up to 256 bytes is
 // resolved without heap use besides the returned string.
 std::string VisualOrder(ParagraphDirection direction, std::string_view text);
+// The same into out[0..text.size()), for a caller that keeps its own buffer.
+void VisualOrderInto(ParagraphDirection direction, std::string_view text, char* out);
 
 // The same two for a text with characters kept outside the code page (codec/cells.h): each
 // kept character resolves with its own bidi class (BidiClassOf) and pairs by BidiBrackets.txt.

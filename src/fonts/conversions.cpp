@@ -3,6 +3,8 @@
 // that keep the characters the code page lacks.
 
 #include <algorithm>
+#include <optional>
+#include <span>
 #include <utility>
 
 #include "codec/cells.h"
@@ -10,6 +12,7 @@
 #include "codec/dos_codes.h"
 #include "codec/dos_maps.h"
 #include "codec/run_reversal.h"
+#include "codec/scratch_buffer.h"
 #include "codec/visual_order.h"
 #include "fonts/TfrmFonts.h"
 #include "fonts/symbol_maps.h"
@@ -193,6 +196,40 @@ std::u16string ToStored(const TfrmFonts& f, std::u16string_view ss, Text& t, boo
     return stored;
 }
 
+// A TrueType text is reordered on every keystroke, so one whose every character has a byte
+// (nearly every one) takes its pipeline in buffers on the stack: narrowed once, reordered by
+// VisualOrderInto, and the reversals after it done while widening into the result. Each gives
+// what ToEdit and ToStored give for TrueType; the kept-character tests hold the two ways to
+// each other, as a text with a kept character goes the general way.
+constexpr std::size_t kStackText = 256;
+
+// VisualOrder, then the flip (ConvertLeftToRight's ReverseNonHebrewRuns with the final
+// ReverseStr); shown in an edit control, so a NUL becomes '?' as in Editable.
+std::optional<std::u16string> TrueTypeToEdit(std::u16string_view ss, bool back) {
+    const std::size_t n = ss.size();
+    ScratchBuffer<char, kStackText> narrow(n), visual(n);
+    if (!NarrowExactInto(ss, narrow.data())) return std::nullopt;
+    if (back) std::reverse(narrow.data(), narrow.data() + n);
+    VisualOrderInto(kHolderSurface, {narrow.data(), n}, visual.data());
+    std::u16string out(n, u'\0');
+    FlipWidenInto({visual.data(), n}, out.data());
+    std::replace(out.begin(), out.end(), u'\0', static_cast<char16_t>(kNarrowSubstitute));
+    return out;
+}
+
+// ReverseNonHebrewRuns, VisualOrder, then ReverseStr unless the backward flag undoes it.
+std::optional<std::u16string> TrueTypeToStored(std::u16string_view ss, bool back) {
+    const std::size_t n = ss.size();
+    ScratchBuffer<char, kStackText> narrow(n), visual(n);
+    if (!NarrowExactInto(ss, narrow.data())) return std::nullopt;
+    ReverseNonHebrewRunsInPlace(std::span<char>(narrow.data(), n));
+    VisualOrderInto(kHolderSurface, {narrow.data(), n}, visual.data());
+    std::u16string out(n, u'\0');
+    WidenInto({visual.data(), n}, out.data());
+    if (!back) std::reverse(out.begin(), out.end());
+    return out;
+}
+
 }  // namespace
 
 bool TfrmFonts::isEnglishOnly(std::u16string_view s, fntType ft) const { return !HasHebrewLetter(Narrow(s), ft); }
@@ -225,15 +262,23 @@ std::u16string TfrmFonts::cWinToDos(std::u16string_view s) const {
 }
 
 std::u16string TfrmFonts::AcadToEditWin(std::u16string_view ss) const {
+    if (cStType == fntType::TrueType)
+        if (auto fast = TrueTypeToEdit(ss, cStBack)) return std::move(*fast);
     return OnText(ss, [&](auto& t) { return ToEdit(*this, t, true); });
 }
 std::u16string TfrmFonts::AcadToEditWinG(std::u16string_view ss) const {
+    if (cStType == fntType::TrueType)
+        if (auto fast = TrueTypeToEdit(ss, cStBack)) return std::move(*fast);
     return OnText(ss, [&](auto& t) { return ToEdit(*this, t, false); });
 }
 std::u16string TfrmFonts::EditToacadWin(std::u16string_view ss) const {
+    if (cStType == fntType::TrueType)
+        if (auto fast = TrueTypeToStored(ss, cStBack)) return std::move(*fast);
     return OnText(ss, [&](auto& t) { return ToStored(*this, ss, t, true); });
 }
 std::u16string TfrmFonts::EditToacadWinG(std::u16string_view ss) const {
+    if (cStType == fntType::TrueType)
+        if (auto fast = TrueTypeToStored(ss, cStBack)) return std::move(*fast);
     return OnText(ss, [&](auto& t) { return ToStored(*this, ss, t, false); });
 }
 
