@@ -5,8 +5,8 @@
 // A rule about a character's neighbours then becomes a shift of a whole set, and a rule that
 // walks along the line to the nearest character of some kind ("the first strong type before
 // it", "the number after a run of terminators") becomes one addition per word: the carry does
-// the walk (FillUp), and walking the other way is the same on the reversed sets (FillDown). An
-// 80-byte line is two words, so once the bytes are sorted each rule costs a few word operations
+// the walk (FillUp); walking the other way (FillDown), where no carry runs, takes six doubling
+// steps per word. An 80-byte line is two words, so once the bytes are sorted each rule costs a few word operations
 // and no branch depends on the text.
 //
 // W2 and W3 have nothing to do (no AL); W6 needs no work, as whatever is not L, R or EN after
@@ -31,7 +31,7 @@ namespace {
 constexpr Word kAllOnes = ~Word{0};
 
 // Rows of a line's working storage: one set per Kind, then the sets the rules need besides.
-enum WorkRow : unsigned { kValid = kKinds, kNeutral, kT1, kT2, kT3, kT4, kT5, kRows };
+enum WorkRow : unsigned { kValid = kKinds, kNeutral, kT1, kT2, kT3, kRows };
 
 // Sets bit k of rows[kKindOfByte[bytes[k]]] for every k < n; the rows start at zero.
 void SortIntoRows(const unsigned char* bytes, std::size_t n, Word* const* rows) {
@@ -95,24 +95,6 @@ void FillUp(const Word* g, const Word* p, bool carry_in, std::size_t words, Word
     }
 }
 
-Word ReverseBits(Word x) {
-    x = ((x >> 1) & 0x5555555555555555) | ((x & 0x5555555555555555) << 1);
-    x = ((x >> 2) & 0x3333333333333333) | ((x & 0x3333333333333333) << 2);
-    x = ((x >> 4) & 0x0F0F0F0F0F0F0F0F) | ((x & 0x0F0F0F0F0F0F0F0F) << 4);
-    return ByteSwap(x);
-}
-
-// out[i] = x[n - 1 - i] for i < n, 0 beyond. `out` must not be `x`.
-void Reverse(const Word* x, std::size_t n, std::size_t words, Word* out) {
-    for (std::size_t w = 0; w < words; ++w) out[w] = ReverseBits(x[words - 1 - w]);
-    const unsigned shift = static_cast<unsigned>(words * 64 - n);
-    if (shift == 0) return;
-    for (std::size_t w = 0; w < words; ++w) {
-        const Word above = w + 1 < words ? out[w + 1] << (64 - shift) : 0;
-        out[w] = (out[w] >> shift) | above;
-    }
-}
-
 // A line's bytes sorted into sets, and the sets' operations that need to know its length.
 class Sets {
 public:
@@ -140,14 +122,26 @@ public:
     }
 
     // The walk to the right, the mirror of FillUp: out[i] = g[i+1] | (p[i+1] & out[i+1]),
-    // out[n-1] = carry_in. Uses kT4 and kT5.
-    void FillDown(const Word* g, const Word* p, bool carry_in, Word* out) {
-        Word* rg = rows_[kT4];
-        Word* rp = rows_[kT5];
-        Reverse(g, n_, words_, rg);
-        Reverse(p, n_, words_, rp);
-        FillUp(rg, rp, carry_in, words_, rg);
-        Reverse(rg, n_, words_, out);
+    // out[n-1] = carry_in. No carry runs that way, so within a word the recurrence is solved by
+    // doubling (after the step of width s, a[i] tells whether the walk from i ends in `g`
+    // within s positions of the word, b[i] whether it passes them all, or every position to
+    // the word's top), then joined to the word above.
+    void FillDown(const Word* g, const Word* p, bool carry_in, Word* out) const {
+        const std::size_t last_word = (n_ - 1) / 64;
+        Word above = 0;  // out at the first position of the word above
+        for (std::size_t w = words_; w-- > 0;) {
+            const Word next_g = w + 1 < words_ ? g[w + 1] : 0;
+            const Word next_p = w + 1 < words_ ? p[w + 1] : 0;
+            Word a = (g[w] >> 1) | (next_g << 63);
+            Word b = (p[w] >> 1) | (next_p << 63);
+            if (carry_in && w == last_word) a |= Word{1} << ((n_ - 1) % 64);
+            for (unsigned shift = 1; shift < 64; shift <<= 1) {
+                a |= b & (a >> shift);
+                b &= (b >> shift) | ~(kAllOnes >> shift);  // a walk may pass the word's top
+            }
+            out[w] = a | (above ? b : 0);
+            above = out[w] & 1;
+        }
     }
 
     // Whether `row` has a position in [begin, end).
