@@ -40,20 +40,25 @@ void SortIntoRows(const unsigned char* bytes, std::size_t n, Word* const* rows) 
     // with each kind at once, and collect one bit per byte. (Building the vector from registers
     // rather than from a stored array of kinds avoids a store-to-load stall.)
     constexpr Word kNoKind = 0xFF;  // pads the last block; no kind has this value
-    for (std::size_t block = 0; block * 16 < n; ++block) {
-        Word half[2] = {0, 0};
-        for (std::size_t j = 0; j < 16; ++j) {
-            const std::size_t k = block * 16 + j;
-            const Word kind = k < n ? kKindOfByte[bytes[k]] : kNoKind;
-            half[j / 8] |= kind << (8 * (j % 8));
+    for (std::size_t word = 0; word * 64 < n; ++word) {
+        // A word's bits of every kind gather in registers over its four blocks: a store per
+        // block would wait on the one before.
+        Word bits[kKinds] = {};
+        for (std::size_t block = word * 4; block < word * 4 + 4 && block * 16 < n; ++block) {
+            Word half[2] = {0, 0};
+            for (std::size_t j = 0; j < 16; ++j) {
+                const std::size_t k = block * 16 + j;
+                const Word kind = k < n ? kKindOfByte[bytes[k]] : kNoKind;
+                half[j / 8] |= kind << (8 * (j % 8));
+            }
+            const __m128i v = _mm_set_epi64x(static_cast<long long>(half[1]), static_cast<long long>(half[0]));
+            const unsigned shift = static_cast<unsigned>(block % 4) * 16;
+            for (unsigned kind = 0; kind < kKinds; ++kind) {
+                const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(kind))));
+                bits[kind] |= static_cast<Word>(static_cast<unsigned>(mask)) << shift;
+            }
         }
-        const __m128i v = _mm_set_epi64x(static_cast<long long>(half[1]), static_cast<long long>(half[0]));
-        const std::size_t word = block / 4;
-        const unsigned shift = static_cast<unsigned>(block % 4) * 16;
-        for (unsigned kind = 0; kind < kKinds; ++kind) {
-            const int bits = _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(kind))));
-            rows[kind][word] |= static_cast<Word>(static_cast<unsigned>(bits)) << shift;
-        }
+        for (unsigned kind = 0; kind < kKinds; ++kind) rows[kind][word] = bits[kind];
     }
 #else
     for (std::size_t k = 0; k < n; ++k) rows[kKindOfByte[bytes[k]]][k / 64] |= Word{1} << (k % 64);

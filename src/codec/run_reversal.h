@@ -2,6 +2,7 @@
 // Order primitives on Windows-1255 byte strings: whole-string reversal and the reversal of the
 // runs of non-Hebrew characters. Together they make "the flip" between visual and logical order.
 
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,12 +27,13 @@ std::string ReverseNonHebrewRuns(std::string_view s);
 // In-place forms for pipelines that run several steps on one buffer.
 void ReverseInPlace(std::string& s);
 void ReverseNonHebrewRunsInPlace(std::string& s);
-void ReverseNonHebrewRunsInPlace(std::span<char> s);
+// ReverseNonHebrewRuns of `s` into out[0..s.size()), which must not overlap it.
+void ReverseNonHebrewRunsInto(std::string_view s, char* out);
 
-// The flip (ReverseStr and ReverseNonHebrewRuns) of `s`, widened to UTF-16 into
-// out[0..s.size()) in one pass: the runs in reverse order, each Hebrew run reversed, every
-// other run as it stands.
-void FlipWidenInto(std::string_view s, char16_t* out);
+// The flip (ReverseStr and ReverseNonHebrewRuns) of `s`, widened to UTF-16 by `widen` (the
+// code unit of each byte) into out[0..s.size()) in one pass: the runs in reverse order, each
+// Hebrew run reversed, every other run as it stands.
+void FlipWidenInto(std::string_view s, char16_t* out, const std::array<char16_t, 256>& widen);
 
 // The same two on cells; a kept character counts by its own bidi class.
 void ReverseInPlace(Cells& s);

@@ -3,8 +3,8 @@
 // that keep the characters the code page lacks.
 
 #include <algorithm>
+#include <array>
 #include <optional>
-#include <span>
 #include <utility>
 
 #include "codec/cells.h"
@@ -211,22 +211,31 @@ std::optional<std::u16string> TrueTypeToEdit(std::u16string_view ss, bool back) 
     if (!NarrowExactInto(ss, narrow.data())) return std::nullopt;
     if (back) std::reverse(narrow.data(), narrow.data() + n);
     VisualOrderInto(kHolderSurface, {narrow.data(), n}, visual.data());
+    // Widened as Editable does it, a NUL to '?', in the same pass.
+    static const std::array<char16_t, 256> kEditable = [] {
+        std::array<char16_t, 256> t{};
+        for (unsigned b = 0; b < 256; ++b) t[b] = WidenByte(static_cast<unsigned char>(b));
+        t[0] = static_cast<char16_t>(kNarrowSubstitute);
+        return t;
+    }();
     std::u16string out(n, u'\0');
-    FlipWidenInto({visual.data(), n}, out.data());
-    std::replace(out.begin(), out.end(), u'\0', static_cast<char16_t>(kNarrowSubstitute));
+    FlipWidenInto({visual.data(), n}, out.data(), kEditable);
     return out;
 }
 
 // ReverseNonHebrewRuns, VisualOrder, then ReverseStr unless the backward flag undoes it.
 std::optional<std::u16string> TrueTypeToStored(std::u16string_view ss, bool back) {
     const std::size_t n = ss.size();
-    ScratchBuffer<char, kStackText> narrow(n), visual(n);
+    ScratchBuffer<char, kStackText> narrow(n), runs(n), visual(n);
     if (!NarrowExactInto(ss, narrow.data())) return std::nullopt;
-    ReverseNonHebrewRunsInPlace(std::span<char>(narrow.data(), n));
-    VisualOrderInto(kHolderSurface, {narrow.data(), n}, visual.data());
+    ReverseNonHebrewRunsInto({narrow.data(), n}, runs.data());
+    VisualOrderInto(kHolderSurface, {runs.data(), n}, visual.data());
     std::u16string out(n, u'\0');
-    WidenInto({visual.data(), n}, out.data());
-    if (!back) std::reverse(out.begin(), out.end());
+    if (back) {
+        WidenInto({visual.data(), n}, out.data());
+    } else {
+        for (std::size_t i = 0; i < n; ++i) out[n - 1 - i] = WidenByte(static_cast<unsigned char>(visual.data()[i]));
+    }
     return out;
 }
 
