@@ -296,8 +296,9 @@ std::u16string TfrmFonts::AcadToEditDos(std::u16string_view ss) const {
         ReverseIf(cStBack, t);
         switch (cStType) {
             case fntType::DosHebrew:
-                t = SymbolsToCodes(cStFont, DecodeDosCodes(t));
+                t = DecodeDosCodes(t);
                 DosLettersToWinInPlace(t);
+                t = SymbolsToCodes(cStFont, t);
                 break;
             case fntType::DosEnglishR:
                 ReverseInPlace(t);
