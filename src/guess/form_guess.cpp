@@ -1,0 +1,112 @@
+#include "guess/form_guess.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "fonts/TfrmFonts.h"
+#include "guess/reading_score.h"
+
+namespace lumo::guess {
+namespace {
+
+// A text a form decodes but would not store back as it is stored: the bytes are not that
+// form's (Windows letters read through a DOS form, which passes them as they are). Such a
+// reading can look right while the form is wrong, so it costs about what a short word gives.
+constexpr double kNotStoredBack = 6.0;
+
+// Confidence is the softmax of the scores; a difference of this many nats is a factor e.
+constexpr double kScoreTemperature = 1.0;
+
+// Sets the holder's type and direction for one form, and puts back what it had.
+class FormContext {
+public:
+    explicit FormContext(TfrmFonts& fonts) : fonts_(fonts), type_(fonts.cStType), backward_(fonts.cStBack) {}
+    ~FormContext() {
+        fonts_.cStType = type_;
+        fonts_.cStBack = backward_;
+    }
+    FormContext(const FormContext&) = delete;
+    FormContext& operator=(const FormContext&) = delete;
+    void Use(StoredForm f) {
+        fonts_.cStType = f.type;
+        fonts_.cStBack = f.backward;
+    }
+
+private:
+    TfrmFonts& fonts_;
+    fntType type_;
+    bool backward_;
+};
+
+// One candidate's readings, what it would store for them, and its score.
+struct Trial {
+    StoredForm form;
+    std::vector<std::u16string> readings;
+    std::vector<std::u16string> storedBack;
+    double score = 0;
+};
+
+Trial Try(TfrmFonts& fonts, StoredForm form, std::span<const std::u16string> stored) {
+    Trial t{form, {}, {}, 0};
+    t.readings.reserve(stored.size());
+    t.storedBack.reserve(stored.size());
+    for (const auto& s : stored) {
+        std::u16string reading = fonts.AcadToEditWin(s);
+        std::u16string back = fonts.EditToacadWin(reading);
+        if (!s.empty()) {
+            t.score += ReadingScore(reading);
+            if (back != s) t.score -= kNotStoredBack;
+        }
+        t.readings.push_back(std::move(reading));
+        t.storedBack.push_back(std::move(back));
+    }
+    return t;
+}
+
+bool ReadsHebrew(const std::vector<std::u16string>& readings) {
+    for (const auto& r : readings) {
+        if (std::any_of(r.begin(), r.end(), [](char16_t c) { return c >= u'\u05D0' && c <= u'\u05EA'; })) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool FormAnswer::Holds(StoredForm f) const { return std::find(forms.begin(), forms.end(), f) != forms.end(); }
+
+FormGuess GuessStoredForm(TfrmFonts& fonts, std::span<const std::u16string> stored, std::span<const StoredForm> candidates) {
+    std::vector<Trial> trials;
+    trials.reserve(candidates.size());
+    {
+        FormContext context(fonts);
+        for (const StoredForm f : candidates) {
+            context.Use(f);
+            trials.push_back(Try(fonts, f, stored));
+        }
+    }
+
+    FormGuess guess;
+    for (auto& t : trials) {
+        const auto same = std::find_if(guess.answers.begin(), guess.answers.end(), [&](const FormAnswer& a) {
+            const Trial& first = *std::find_if(trials.begin(), trials.end(), [&](const Trial& o) { return o.form == a.forms.front(); });
+            return first.readings == t.readings && first.storedBack == t.storedBack;
+        });
+        if (same != guess.answers.end()) {
+            same->forms.push_back(t.form);
+            continue;
+        }
+        guess.answers.push_back(FormAnswer{{t.form}, t.score, 0, t.readings});
+    }
+    std::stable_sort(guess.answers.begin(), guess.answers.end(),
+                     [](const FormAnswer& a, const FormAnswer& b) { return a.score > b.score; });
+    if (guess.answers.empty()) return guess;
+
+    const double best = guess.answers.front().score;
+    double total = 0;
+    for (auto& a : guess.answers) total += (a.confidence = std::exp((a.score - best) / kScoreTemperature));
+    for (auto& a : guess.answers) a.confidence /= total;
+    guess.readsHebrew = ReadsHebrew(guess.answers.front().readings);
+    return guess;
+}
+
+}  // namespace lumo::guess
