@@ -14,6 +14,9 @@ namespace {
 // reading can look right while the form is wrong, so it costs about what a short word gives.
 constexpr double kNotStoredBack = 6.0;
 
+// Styles that write backwards are few: between two forms that read alike, the forward one.
+constexpr double kBackwardPrior = 1.0;
+
 // Confidence is the softmax of the scores; a difference of this many nats is a factor e.
 constexpr double kScoreTemperature = 1.0;
 
@@ -47,7 +50,7 @@ struct Trial {
 };
 
 Trial Try(TfrmFonts& fonts, StoredForm form, std::span<const std::u16string> stored) {
-    Trial t{form, {}, {}, 0};
+    Trial t{form, {}, {}, form.backward ? -kBackwardPrior : 0.0};
     t.readings.reserve(stored.size());
     t.storedBack.reserve(stored.size());
     for (const auto& s : stored) {

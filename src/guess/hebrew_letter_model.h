@@ -20,6 +20,11 @@ inline constexpr double kLetterModelScale = 8.0;
 // symbol c is after a and b in a word against how often it occurs at all.
 extern const std::array<std::int8_t, kLetterModelCells> kLetterTrigramScores;
 
+// The dictionary's words in a Bloom filter of 2^22 bits with four probes (see
+// tools/hebrew_table): a word it lacks is surely not in the list; one it holds almost surely is.
+inline constexpr std::size_t kWordFilterWords = (std::size_t{1} << 22) / 64;
+extern const std::array<std::uint64_t, kWordFilterWords> kWordFilter;
+
 constexpr bool IsHebrewLetter(char16_t c) { return c >= u'\u05D0' && c <= u'\u05EA'; }
 
 // The symbol of a Hebrew letter, gershayim or geresh; 0 for anything else.
@@ -34,5 +39,9 @@ constexpr std::size_t LetterSymbol(char16_t c) {
 // than letters drawn by their frequency: positive for words that read as Hebrew, strongly
 // negative for reversed ones (a final letter at the start, a plain one at the end).
 double HebrewWordScore(std::u16string_view word);
+
+// True when the word list knows `word` (letters, gershayim and geresh only), bare or behind
+// up to three of the one-letter prefixes (ו, ה, ב, ל, מ, ש, כ) that it lists words without.
+bool KnownHebrewWord(std::u16string_view word);
 
 }  // namespace lumo::guess

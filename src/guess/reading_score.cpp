@@ -9,6 +9,8 @@ namespace {
 
 // Every Hebrew letter a reading holds: texts in a Hebrew font's style are mostly Hebrew.
 constexpr double kPerHebrewLetter = 0.3;
+// A word the word list knows: reversed words seldom are.
+constexpr double kKnownWord = 2.5;
 // Shape faults, each costing about what one badly placed letter does.
 constexpr double kSpaceAtEnd = 1.5;
 constexpr double kGluedToHebrew = 1.0;       // a digit or Latin letter touching a Hebrew one
@@ -16,6 +18,11 @@ constexpr double kLeadingZero = 1.5;         // "02", "04.3": a whole number beg
 constexpr double kUnbalancedBracket = 1.5;   // ")" before its "(", or "(" never closed
 constexpr double kPunctuationBeforeWord = 1.0;  // ",word" at the start or after a blank
 constexpr double kStrayCharacter = 0.5;      // C1 controls, private use, the code page's 0x80..0x9F marks
+constexpr double kSignAfterNumber = 1.5;
+// "31.5" where drafters write metres with two places ("5.13") and ratios as "1:50".
+constexpr double kOnePlaceAfterTwoDigits = 0.5;     // "02.3+", "%47": a sign or percent on the wrong side
+// A lower-case Latin letter: what a keyboard font's Hebrew reads as through any other form.
+constexpr double kLowerCaseLatin = 0.4;
 
 enum class Kind { Hebrew, Digit, Latin, Space, Punctuation, Stray, Other };
 
@@ -53,7 +60,11 @@ double WordsScore(std::u16string_view r) {
             const std::u16string_view word = r.substr(from, to - from);
             std::size_t letters = 0;
             for (const char16_t c : word) letters += IsHebrewLetter(c) ? 1 : 0;
-            score += HebrewWordScore(word) + kPerHebrewLetter * static_cast<double>(letters);
+            // A lone letter is a prefix ("ב-20") or a label: no evidence either way.
+            if (letters > 1) {
+                score += HebrewWordScore(word) + kPerHebrewLetter * static_cast<double>(letters);
+                if (KnownHebrewWord(word)) score += kKnownWord;
+            }
         }
         i = end;
     }
@@ -77,6 +88,10 @@ double ShapeFaults(std::u16string_view r) {
             const bool fraction = i > 0 && (r[i - 1] == u'.' || r[i - 1] == u',');
             if (!fraction) faults += kLeadingZero;
         }
+        if (c == u'.' && before == Kind::Digit && i >= 2 && KindOf(r[i - 2]) == Kind::Digit && i + 1 < r.size() &&
+            KindOf(r[i + 1]) == Kind::Digit && (i + 2 == r.size() || KindOf(r[i + 2]) != Kind::Digit)) {
+            faults += kOnePlaceAfterTwoDigits;
+        }
         if (kind == Kind::Punctuation && before == Kind::Space && i + 1 < r.size()) {
             const Kind next = KindOf(r[i + 1]);
             if (next == Kind::Hebrew || next == Kind::Latin) faults += kPunctuationBeforeWord;
@@ -87,6 +102,11 @@ double ShapeFaults(std::u16string_view r) {
             else --open;
         }
         if (kind == Kind::Stray) faults += kStrayCharacter;
+        if (c >= u'a' && c <= u'z') faults += kLowerCaseLatin;
+        const bool nextIsDigit = i + 1 < r.size() && KindOf(r[i + 1]) == Kind::Digit;
+        const bool nextEndsToken = i + 1 == r.size() || KindOf(r[i + 1]) == Kind::Space;
+        if ((c == u'+' || c == u'-' || c == u'\u00B1') && before == Kind::Digit && nextEndsToken) faults += kSignAfterNumber;
+        if (c == u'%' && before == Kind::Space && nextIsDigit) faults += kSignAfterNumber;
         before = kind;
     }
     faults += kUnbalancedBracket * open;

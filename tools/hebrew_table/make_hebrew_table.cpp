@@ -10,6 +10,10 @@
 // cell holds how much likelier the letter is after its two predecessors than by its frequency
 // alone, as a log ratio in eighths of a nat clamped to a signed byte: 27,000 bytes.
 //
+// Beside it, the words themselves (each bare, as the dictionary lists them) in a Bloom filter
+// of 2^22 bits with four probes, so a reading can ask whether a word is one the list knows:
+// 512 KiB, about 1.7% of strings that are no word answering yes.
+//
 // The tool stands alone (the standard library only) so that a cross build can compile it
 // with the build machine's own compiler.
 
@@ -33,6 +37,19 @@ constexpr double kScale = 8.0;   // cells per nat
 constexpr double kPrefixWeight = 0.12;  // each allowed one-letter prefix, against 1 for the bare word
 
 using Word = std::vector<std::uint8_t>;
+
+// Must agree with src/guess/hebrew_letter_model.cpp.
+constexpr std::uint32_t kFilterBits = 1u << 22;
+constexpr int kFilterProbes = 4;
+
+std::uint64_t WordHash(const Word& w) {
+    std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+    for (const std::uint8_t s : w) {
+        h ^= s;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
 
 // The symbols of a UTF-8 word, or an empty word when it holds anything else.
 Word Symbols(const std::string& utf8) {
@@ -141,6 +158,7 @@ int main(int argc, char** argv) {
     const auto prefixRules = ReadPrefixRules(aff);
 
     Counts counts;
+    std::vector<std::uint64_t> filter(kFilterBits / 64, 0);
     std::size_t words = 0;
     std::string line;
     std::getline(dic, line);  // the word count
@@ -151,6 +169,11 @@ int main(int argc, char** argv) {
         if (w.empty()) continue;
         ++words;
         counts.Add(w, 1.0);
+        const std::uint64_t h = WordHash(w);
+        for (int k = 0; k < kFilterProbes; ++k) {
+            const std::uint32_t bit = static_cast<std::uint32_t>((h >> 32) + static_cast<std::uint64_t>(k) * (h & 0xFFFFFFFFu)) % kFilterBits;
+            filter[bit / 64] |= std::uint64_t{1} << (bit % 64);
+        }
         if (slash == std::string::npos) continue;
         // Each prefix letter once, however many of the word's flags allow it.
         std::array<bool, kSymbols> added{};
@@ -222,6 +245,13 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < cells.size(); ++i) {
         out << static_cast<int>(cells[i]) << (i + 1 < cells.size() ? "," : "");
         if (i % 30 == 29) out << '\n';
+    }
+    out << "};\n\nconst std::array<std::uint64_t, kWordFilterWords> kWordFilter{\n";
+    char hex[24];
+    for (std::size_t i = 0; i < filter.size(); ++i) {
+        std::snprintf(hex, sizeof hex, "0x%016llxu", static_cast<unsigned long long>(filter[i]));
+        out << hex << (i + 1 < filter.size() ? "," : "");
+        if (i % 8 == 7) out << '\n';
     }
     out << "};\n\n}  // namespace lumo::guess\n";
     out.close();
