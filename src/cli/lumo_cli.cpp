@@ -31,6 +31,7 @@ constexpr const char* kUsage =
     "       lumo encode (same options as decode)\n"
     "       lumo font-type [--fonts FILE] FONTFILE...\n"
     "       lumo set-font-type [--fonts FILE] FONTFILE TYPE\n"
+    "       lumo guess [--json] [--hex] [--per-line]\n"
     "       lumo --help\n";
 
 constexpr const char* kHelp =
@@ -41,6 +42,7 @@ constexpr const char* kHelp =
     "       lumo encode (same options as decode)\n"
     "       lumo font-type [--fonts FILE] FONTFILE...\n"
     "       lumo set-font-type [--fonts FILE] FONTFILE TYPE\n"
+    "       lumo guess [--json] [--hex] [--per-line]\n"
     "       lumo --help | lumo help\n"
     "\n"
     "COMMANDS\n"
@@ -50,6 +52,10 @@ constexpr const char* kHelp =
     "  font-type      Print the type the font definition file gives each font file,\n"
     "                 one key per line.\n"
     "  set-font-type  Record TYPE for FONTFILE in the font definition file.\n"
+    "  guess          Say which stored form a style's strings are in: the ten forms\n"
+    "                 (each type, forward or --backward) ranked by how Hebrew their\n"
+    "                 readings are, with a confidence. Forms that read and store every\n"
+    "                 string alike are named together.\n"
     "\n"
     "OPTIONS OF decode AND encode\n"
     "  --type TYPE            Stored form of the text. TYPE is one of (any case):\n"
@@ -92,6 +98,12 @@ constexpr const char* kHelp =
     "  a UTF-8 file (lumo decode ... < stored.txt), since a console types in its own\n"
     "  code page.\n"
     "\n"
+    "OPTIONS OF guess\n"
+    "  --json                 One JSON object: the answers with their forms, confidence,\n"
+    "                         score and the readings of every string.\n"
+    "  --hex                  The input is Windows-1255 bytes in hex, as for decode.\n"
+    "  --per-line             Rank each input line alone.\n"
+    "\n"
     "OPTIONS OF font-type AND set-font-type\n"
     "  --fonts FILE           Font definition file to read or change (see FILES).\n"
     "  FONTFILE is a font file name as a text style names it (e.g. \"hebrew.shx\";\n"
@@ -117,7 +129,8 @@ constexpr const char* kHelp =
     "  lumo encode --type DosHebrew --hex < text.txt > stored.hex\n"
     "  lumo decode --style-font hebrew.shx < stored.txt\n"
     "  lumo font-type hebrew.shx C:\\Fonts\\iron.shx\n"
-    "  lumo set-font-type hebrew.shx DosEnglish\n";
+    "  lumo set-font-type hebrew.shx DosEnglish\n"
+    "  lumo guess < stored.txt\n";
 
 std::string TypeList() {
     std::string list;
