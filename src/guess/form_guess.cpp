@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "fonts/TfrmFonts.h"
+#include "guess/hebrew_letter_model.h"
 #include "guess/reading_score.h"
 
 namespace lumo::guess {
@@ -15,7 +16,7 @@ namespace {
 constexpr double kNotStoredBack = 6.0;
 
 // Styles that write backwards are few: between two forms that read alike, the forward one.
-constexpr double kBackwardPrior = 1.0;
+constexpr double kBackwardPrior = 0.25;
 
 // Confidence is the softmax of the scores; a difference of this many nats is a factor e.
 constexpr double kScoreTemperature = 1.0;
@@ -49,6 +50,22 @@ struct Trial {
     double score = 0;
 };
 
+// The TrueType decode is not the inverse of its encode: a text that starts with a number or
+// a Latin word reads back with that run moved to the end and a blank in front, " קומה2" for
+// "2 קומה", and both store as the same bytes. So a TrueType reading that starts with a blank
+// is also scored as the text with its trailing run in front, when the form stores that text
+// as the same bytes: the drafter typed one of the two, and the better reading is the fair one.
+double TrueTypeScore(const TfrmFonts& fonts, const std::u16string& reading, const std::u16string& stored) {
+    const double asRead = ReadingScore(reading);
+    if (reading.size() < 2 || reading.front() != u' ') return asRead;
+    std::size_t tail = reading.size();
+    while (tail > 1 && !IsHebrewLetter(reading[tail - 1]) && reading[tail - 1] != u' ' && reading[tail - 1] != u'"') --tail;
+    if (tail == reading.size() || tail <= 1 || reading[tail - 1] == u' ') return asRead;
+    const std::u16string typed = reading.substr(tail) + u" " + reading.substr(1, tail - 1);
+    if (fonts.EditToacadWin(typed) != stored) return asRead;
+    return std::max(asRead, ReadingScore(typed));
+}
+
 Trial Try(TfrmFonts& fonts, StoredForm form, std::span<const std::u16string> stored) {
     Trial t{form, {}, {}, form.backward ? -kBackwardPrior : 0.0};
     t.readings.reserve(stored.size());
@@ -57,7 +74,7 @@ Trial Try(TfrmFonts& fonts, StoredForm form, std::span<const std::u16string> sto
         std::u16string reading = fonts.AcadToEditWin(s);
         std::u16string back = fonts.EditToacadWin(reading);
         if (!s.empty()) {
-            t.score += ReadingScore(reading);
+            t.score += form.type == fntType::TrueType ? TrueTypeScore(fonts, reading, s) : ReadingScore(reading);
             if (back != s) t.score -= kNotStoredBack;
         }
         t.readings.push_back(std::move(reading));
@@ -68,7 +85,7 @@ Trial Try(TfrmFonts& fonts, StoredForm form, std::span<const std::u16string> sto
 
 bool ReadsHebrew(const std::vector<std::u16string>& readings) {
     for (const auto& r : readings) {
-        if (std::any_of(r.begin(), r.end(), [](char16_t c) { return c >= u'\u05D0' && c <= u'\u05EA'; })) return true;
+        if (std::any_of(r.begin(), r.end(), IsHebrewLetter)) return true;
     }
     return false;
 }
