@@ -104,7 +104,7 @@ int RunGuess(std::span<const std::string> args, std::istream& in, std::ostream& 
     // The conversions never consult the font list; the holder is made as the add-in makes it.
     TfrmFonts fonts(UserDataFolder());
     if (!perLine) {
-        const auto g = guess::GuessStoredForm(fonts, stored);
+        const auto g = guess::GuessStoredForm(fonts, StyleContext{}, stored);
         if (json) {
             WriteJson(out, g);
             out << '\n';
@@ -114,7 +114,7 @@ int RunGuess(std::span<const std::string> args, std::istream& in, std::ostream& 
     } else {
         if (json) out << "{\"lines\":[";
         for (std::size_t i = 0; i < stored.size(); ++i) {
-            const auto g = guess::GuessStoredForm(fonts, std::span(&stored[i], 1));
+            const auto g = guess::GuessStoredForm(fonts, StyleContext{}, std::span(&stored[i], 1));
             if (json) {
                 out << (i ? "," : "") << "{\"line\":" << numbers[i] << ",\"guess\":";
                 WriteJson(out, g);

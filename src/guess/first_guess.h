@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "codec/font_type.h"
+#include "fonts/style_context.h"
 
 namespace lumo {
 class TfrmFonts;
@@ -22,9 +23,10 @@ inline constexpr double kConfidentShare = 0.9;
 // What an editor window says when it shows a guessed type.
 inline constexpr std::u16string_view kTypeGuessed = u"type guessed";
 
-// The type to read `texts` with, guessed for the holder's current style (its direction and
-// font); nullopt when the guess is not confident, when no reading holds Hebrew, when the
-// best answer is several types at once, or when it is the type the holder has already.
-std::optional<fntType> ConfidentFontType(TfrmFonts& fonts, std::span<const std::u16string> texts);
+// The type to read `texts` (stored in `style`) with, guessed among the five forms of the
+// style's direction; nullopt when the style's type came from a name rule or the definition
+// file, when the guess is not confident, when no reading holds Hebrew, when the best answer is
+// several types at once, or when it is the style's type already.
+std::optional<fntType> ConfidentFontType(TfrmFonts& fonts, const StyleContext& style, std::span<const std::u16string> texts);
 
 }  // namespace lumo::guess

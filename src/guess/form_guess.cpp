@@ -21,25 +21,23 @@ constexpr double kBackwardPrior = 0.25;
 // Confidence is the softmax of the scores; a difference of this many nats is a factor e.
 constexpr double kScoreTemperature = 1.0;
 
-// Sets the holder's type and direction for one form, and puts back what it had.
+// Makes each candidate's context the holder's current one, and puts back what it had.
 class FormContext {
 public:
-    explicit FormContext(TfrmFonts& fonts) : fonts_(fonts), type_(fonts.cStType), backward_(fonts.cStBack) {}
-    ~FormContext() {
-        fonts_.cStType = type_;
-        fonts_.cStBack = backward_;
-    }
+    FormContext(TfrmFonts& fonts, const StyleContext& style) : fonts_(fonts), saved_(fonts.Context()), style_(style) {}
+    ~FormContext() { fonts_.Restore(saved_); }
     FormContext(const FormContext&) = delete;
     FormContext& operator=(const FormContext&) = delete;
     void Use(StoredForm f) {
-        fonts_.cStType = f.type;
-        fonts_.cStBack = f.backward;
+        style_.type = f.type;
+        style_.backward = f.backward;
+        fonts_.Restore(style_);
     }
 
 private:
     TfrmFonts& fonts_;
-    fntType type_;
-    bool backward_;
+    const StyleContext saved_;
+    StyleContext style_;
 };
 
 // One candidate's readings, what it would store for them, and its score.
@@ -94,11 +92,12 @@ bool ReadsHebrew(const std::vector<std::u16string>& readings) {
 
 bool FormAnswer::Holds(StoredForm f) const { return std::find(forms.begin(), forms.end(), f) != forms.end(); }
 
-FormGuess GuessStoredForm(TfrmFonts& fonts, std::span<const std::u16string> stored, std::span<const StoredForm> candidates) {
+FormGuess GuessStoredForm(TfrmFonts& fonts, const StyleContext& style, std::span<const std::u16string> stored,
+                          std::span<const StoredForm> candidates) {
     std::vector<Trial> trials;
     trials.reserve(candidates.size());
     {
-        FormContext context(fonts);
+        FormContext context(fonts, style);
         for (const StoredForm f : candidates) {
             context.Use(f);
             trials.push_back(Try(fonts, f, stored));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "codec/font_type.h"
+#include "fonts/style_context.h"
 
 namespace lumo {
 class TfrmFonts;
@@ -45,10 +46,11 @@ struct FormGuess {
     bool readsHebrew = false;
 };
 
-// Decodes `stored` (a style's texts as the drawing holds them, in Windows-1255 code units)
-// with each of `candidates` through `fonts`, whose current-style font (its symbol maps) is
-// kept and whose type and direction are restored afterwards. Empty texts count for nothing.
-FormGuess GuessStoredForm(TfrmFonts& fonts, std::span<const std::u16string> stored,
+// Decodes `stored` (the texts of `style`, as the drawing holds them, in Windows-1255 code
+// units) with each of `candidates` through `fonts`: the style's context with the candidate's
+// type and direction, so the style's font keeps its symbol maps. The holder's current context
+// is put back afterwards. Empty texts count for nothing.
+FormGuess GuessStoredForm(TfrmFonts& fonts, const StyleContext& style, std::span<const std::u16string> stored,
                           std::span<const StoredForm> candidates = kAllStoredForms);
 
 }  // namespace lumo::guess

@@ -42,8 +42,7 @@ std::string FormName(StoredForm f) {
 
 // Stores `phrases` in `form` as the add-in's line editor would write them.
 std::vector<std::u16string> Store(TfrmFonts& fonts, StoredForm form, const std::vector<std::u16string>& phrases) {
-    fonts.cStType = form.type;
-    fonts.cStBack = form.backward;
+    fonts.Restore(StyleContext{form.type, form.backward, u"", FontTypeSource::Definition});
     std::vector<std::u16string> stored;
     for (const auto& p : phrases) stored.push_back(fonts.EditToacadWin(p));
     return stored;
@@ -70,12 +69,12 @@ void Measure(const Run& run, int samples) {
                 std::vector<std::u16string> style;
                 for (int k = 0; k < 5; ++k) style.push_back(phrases.Phrase(tokens));
                 const auto stored = Store(fonts, form, style);
-                const auto one = guess::GuessStoredForm(fonts, std::span(stored).first(1), candidates);
+                const auto one = guess::GuessStoredForm(fonts, StyleContext{}, std::span(stored).first(1), candidates);
                 const bool oneOk = one.answers.front().Holds(form);
                 const bool oneSure = one.readsHebrew && one.answers.front().confidence >= kConfident;
                 single[f][tokens].Add(oneOk, oneSure);
                 if (tokens >= 3) singleGoal.Add(oneOk, oneSure);
-                const auto five = guess::GuessStoredForm(fonts, stored, candidates);
+                const auto five = guess::GuessStoredForm(fonts, StyleContext{}, stored, candidates);
                 const bool fiveOk = five.answers.front().Holds(form);
                 const bool fiveSure = five.readsHebrew && five.answers.front().confidence >= kConfident;
                 styles[f][tokens].Add(fiveOk, fiveSure);

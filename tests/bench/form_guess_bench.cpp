@@ -18,12 +18,11 @@ using namespace lumo;
 void BM_GuessThousandStrings(benchmark::State& state) {
     TfrmFonts fonts{std::filesystem::temp_directory_path() / "lumo-bench-no-folder"};
     const guess::StoredForm form = guess::kAllStoredForms[static_cast<std::size_t>(state.range(0))];
-    fonts.cStType = form.type;
-    fonts.cStBack = form.backward;
+    fonts.Restore(StyleContext{form.type, form.backward, u"", FontTypeSource::Definition});
     bench::DrafterPhrases phrases(11);
     std::vector<std::u16string> stored;
     for (int i = 0; i < 1000; ++i) stored.push_back(fonts.EditToacadWin(phrases.Phrase(1 + i % 6)));
-    for (auto _ : state) benchmark::DoNotOptimize(guess::GuessStoredForm(fonts, stored));
+    for (auto _ : state) benchmark::DoNotOptimize(guess::GuessStoredForm(fonts, StyleContext{}, stored));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(stored.size()));
     state.SetLabel(std::string(FontTypeKey(form.type)) + (form.backward ? " backward" : ""));
 }

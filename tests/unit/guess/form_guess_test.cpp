@@ -7,6 +7,7 @@
 #include "cli/text_io.h"
 #include "codec/cp1255.h"
 #include "fonts/TfrmFonts.h"
+#include "guess/first_guess.h"
 #include "guess/form_guess.h"
 
 namespace lumo::guess {
@@ -46,7 +47,7 @@ const std::vector<StyleCase>& Styles() {
 
 TEST_F(FormGuessTest, NamesTheFormOfAStyleAndReadsItsTexts) {
     for (const auto& c : Styles()) {
-        const auto g = GuessStoredForm(fonts, c.stored);
+        const auto g = GuessStoredForm(fonts, {}, c.stored);
         const std::string what = std::string(FontTypeKey(c.form.type)) + (c.form.backward ? " backward" : "");
         ASSERT_FALSE(g.answers.empty()) << what;
         const auto& best = g.answers.front();
@@ -68,7 +69,7 @@ TEST_F(FormGuessTest, OneTextIsEnoughForAWordWithAFinalLetter) {
         {u"םולש", {fntType::WindowsHeb, false}},
     };
     for (const auto& c : cases) {
-        const auto g = GuessStoredForm(fonts, std::span(&c.stored, 1));
+        const auto g = GuessStoredForm(fonts, {}, std::span(&c.stored, 1));
         EXPECT_TRUE(g.answers.front().Holds(c.form)) << FontTypeKey(c.form.type);
         EXPECT_EQ(g.answers.front().readings[0], u"שלום");
     }
@@ -77,14 +78,14 @@ TEST_F(FormGuessTest, OneTextIsEnoughForAWordWithAFinalLetter) {
 TEST_F(FormGuessTest, FormsThatReadAndStoreAlikeAreOneAnswer) {
     // A keyboard font written backwards stores as the reversed keyboard form does, always.
     const auto& keys = Styles()[2].stored;
-    const auto g = GuessStoredForm(fonts, keys);
+    const auto g = GuessStoredForm(fonts, {}, keys);
     EXPECT_EQ(g.answers.front().forms,
               (std::vector<StoredForm>{{fntType::DosEnglish, false}, {fntType::DosEnglishR, true}}));
 
     // Hebrew words alone in logical order: a TrueType style and a backward Windows one store
     // them alike, so the texts cannot tell them apart.
     const std::vector<std::u16string> words{u"חדר שינה", u"מטבח"};
-    const auto alike = GuessStoredForm(fonts, words);
+    const auto alike = GuessStoredForm(fonts, {}, words);
     EXPECT_TRUE(alike.answers.front().Holds({fntType::TrueType, false}));
     EXPECT_TRUE(alike.answers.front().Holds({fntType::WindowsHeb, true}));
 
@@ -99,7 +100,7 @@ TEST_F(FormGuessTest, FormsThatReadAndStoreAlikeAreOneAnswer) {
 }
 
 TEST_F(FormGuessTest, AnswersAreRankedAndTheirConfidencesAddUp) {
-    const auto g = GuessStoredForm(fonts, Styles()[0].stored);
+    const auto g = GuessStoredForm(fonts, {}, Styles()[0].stored);
     double total = 0;
     std::size_t forms = 0;
     for (std::size_t i = 0; i < g.answers.size(); ++i) {
@@ -114,28 +115,46 @@ TEST_F(FormGuessTest, AnswersAreRankedAndTheirConfidencesAddUp) {
 }
 
 TEST_F(FormGuessTest, OnlyTheCandidatesAreTriedAndTheContextIsKept) {
-    fonts.cStType = fntType::WindowsHeb;
-    fonts.cStBack = true;
-    fonts.cStFont = u"MYFONT";
+    const StyleContext before{fntType::WindowsHeb, true, u"MYFONT", FontTypeSource::Definition};
+    fonts.Restore(before);
     const StoredForm forward[] = {{fntType::DosHebrew, false}, {fntType::DosEnglish, false}, {fntType::TrueType, false}};
     // The backward Windows style: among forward forms only, none reads it as well.
-    const auto g = GuessStoredForm(fonts, Styles()[5].stored, forward);
+    const auto g = GuessStoredForm(fonts, {}, Styles()[5].stored, forward);
     std::size_t forms = 0;
     for (const auto& a : g.answers) {
         forms += a.forms.size();
         for (const auto f : a.forms) EXPECT_FALSE(f.backward);
     }
     EXPECT_EQ(forms, 3u);
-    EXPECT_EQ(fonts.cStType, fntType::WindowsHeb);
-    EXPECT_TRUE(fonts.cStBack);
-    EXPECT_EQ(fonts.cStFont, u"MYFONT");
+    EXPECT_EQ(fonts.Context(), before);
 }
 
 TEST_F(FormGuessTest, TextsWithoutHebrewGiveNothingToGoBy) {
     const std::vector<std::u16string> latin{u"PVC 110", u"", u"A/C"};
-    EXPECT_FALSE(GuessStoredForm(fonts, latin).readsHebrew);
-    EXPECT_FALSE(GuessStoredForm(fonts, std::vector<std::u16string>{}).readsHebrew);
-    EXPECT_TRUE(GuessStoredForm(fonts, std::vector<std::u16string>{}, std::vector<StoredForm>{}).answers.empty());
+    EXPECT_FALSE(GuessStoredForm(fonts, {}, latin).readsHebrew);
+    EXPECT_FALSE(GuessStoredForm(fonts, {}, std::vector<std::u16string>{}).readsHebrew);
+    EXPECT_TRUE(GuessStoredForm(fonts, {}, std::vector<std::u16string>{}, std::vector<StoredForm>{}).answers.empty());
+}
+
+TEST_F(FormGuessTest, AnEditorGuessesOnlyForAFontNothingTypes) {
+    const auto& keys = Styles()[2].stored;  // forward keyboard texts
+    const StyleContext unlisted{fntType::DosHebrew, false, u"C:\\FONTS\\NEW", FontTypeSource::Default};
+    EXPECT_EQ(ConfidentFontType(fonts, unlisted, keys), fntType::DosEnglish);
+    // A type the definition file or a name rule gives stands, however the texts read.
+    for (const auto source : {FontTypeSource::Definition, FontTypeSource::NameRule}) {
+        StyleContext typed = unlisted;
+        typed.source = source;
+        EXPECT_EQ(ConfidentFontType(fonts, typed, keys), std::nullopt);
+    }
+    // Texts that already read in the default type, or hold no Hebrew, change nothing.
+    EXPECT_EQ(ConfidentFontType(fonts, unlisted, Styles()[0].stored), std::nullopt);
+    EXPECT_EQ(ConfidentFontType(fonts, unlisted, std::vector<std::u16string>{u"PVC 110"}), std::nullopt);
+    // Only the style's own direction is tried: backward keyboard texts in a forward style read
+    // as the reversed keyboard form, which stores them alike.
+    EXPECT_EQ(ConfidentFontType(fonts, unlisted, Styles()[3].stored), fntType::DosEnglishR);
+    StyleContext backward = unlisted;
+    backward.backward = true;
+    EXPECT_EQ(ConfidentFontType(fonts, backward, Styles()[3].stored), fntType::DosEnglish);
 }
 
 }  // namespace
