@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "codec/cp1255.h"
+#include "codec/run_reversal.h"
+#include "codec/visual_order.h"
 #include "fonts/TfrmFonts.h"
 #include "guess/hebrew_letter_model.h"
 #include "guess/reading_score.h"
@@ -49,19 +52,51 @@ struct Trial {
 };
 
 // The TrueType decode is not the inverse of its encode: a text that starts with a number or
-// a Latin word reads back with that run moved to the end and a blank in front, " קומה2" for
-// "2 קומה", and both store as the same bytes. So a TrueType reading that starts with a blank
-// is also scored as the text with its trailing run in front, when the form stores that text
-// as the same bytes: the drafter typed one of the two, and the better reading is the fair one.
+// a Latin word reads back with that run moved to the end and a blank in front (" קומה2" for
+// "2 קומה"), and brackets at either end turn, while both store as the same bytes. So a
+// TrueType string is also read the other ways a right-to-left line can be unfolded (either
+// paragraph direction, the reversals in either order, brackets either way round) and with its
+// trailing run put back in front; each reading the form stores as exactly these bytes is a
+// text the drafter may have typed, and the best of them is the fair score.
+std::vector<std::u16string> TrueTypeReadings(const std::u16string& reading, const std::u16string& stored, bool backward) {
+    std::vector<std::u16string> readings;
+    std::string bytes = Narrow(stored);
+    if (backward) ReverseInPlace(bytes);
+    for (const auto direction : {ParagraphDirection::LeftToRight, ParagraphDirection::RightToLeft}) {
+        std::string a = ReverseStr(bytes);
+        a = VisualOrder(direction, a);
+        ReverseNonHebrewRunsInPlace(a);
+        std::string b = VisualOrder(direction, bytes);
+        ReverseNonHebrewRunsInPlace(b);
+        ReverseInPlace(b);
+        std::string c = ReverseStr(bytes);
+        ReverseNonHebrewRunsInPlace(c);
+        c = VisualOrder(direction, c);
+        for (std::string* t : {&a, &b, &c}) {
+            readings.push_back(Widen(*t));
+            std::u16string mirrored = readings.back();
+            for (auto& ch : mirrored) ch = ch == u'(' ? u')' : ch == u')' ? u'(' : ch;
+            readings.push_back(std::move(mirrored));
+        }
+    }
+    if (reading.size() >= 2 && reading.front() == u' ') {
+        std::size_t tail = reading.size();
+        while (tail > 1 && !IsHebrewLetter(reading[tail - 1]) && reading[tail - 1] != u' ' && reading[tail - 1] != u'"') --tail;
+        if (tail < reading.size() && tail > 1 && reading[tail - 1] != u' ') {
+            readings.push_back(reading.substr(tail) + u" " + reading.substr(1, tail - 1));
+        }
+    }
+    return readings;
+}
+
 double TrueTypeScore(const TfrmFonts& fonts, const std::u16string& reading, const std::u16string& stored) {
-    const double asRead = ReadingScore(reading);
-    if (reading.size() < 2 || reading.front() != u' ') return asRead;
-    std::size_t tail = reading.size();
-    while (tail > 1 && !IsHebrewLetter(reading[tail - 1]) && reading[tail - 1] != u' ' && reading[tail - 1] != u'"') --tail;
-    if (tail == reading.size() || tail <= 1 || reading[tail - 1] == u' ') return asRead;
-    const std::u16string typed = reading.substr(tail) + u" " + reading.substr(1, tail - 1);
-    if (fonts.EditToacadWin(typed) != stored) return asRead;
-    return std::max(asRead, ReadingScore(typed));
+    double best = ReadingScore(reading);
+    for (const auto& typed : TrueTypeReadings(reading, stored, fonts.cStBack)) {
+        if (typed == reading) continue;
+        const double score = ReadingScore(typed);
+        if (score > best && fonts.EditToacadWin(typed) == stored) best = score;
+    }
+    return best;
 }
 
 Trial Try(TfrmFonts& fonts, StoredForm form, std::span<const std::u16string> stored) {
