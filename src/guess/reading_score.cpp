@@ -18,9 +18,9 @@ constexpr double kLeadingZero = 1.5;         // "02", "04.3": a whole number beg
 constexpr double kUnbalancedBracket = 1.5;   // ")" before its "(", or "(" never closed
 constexpr double kPunctuationBeforeWord = 1.0;  // ",word" at the start or after a blank
 constexpr double kStrayCharacter = 0.5;      // C1 controls, private use, the code page's 0x80..0x9F marks
-constexpr double kSignAfterNumber = 1.5;
-// "31.5" where drafters write metres with two places ("5.13") and ratios as "1:50".
-constexpr double kOnePlaceAfterTwoDigits = 0.5;     // "02.3+", "%47": a sign or percent on the wrong side
+constexpr double kSignAfterNumber = 1.5;     // "02.3+", "%47": a sign or percent on the wrong side
+// "31.5" where drafters write metres with two places ("5.13").
+constexpr double kOnePlaceAfterTwoDigits = 0.5;
 // A lower-case Latin letter: what a keyboard font's Hebrew reads as through any other form.
 constexpr double kLowerCaseLatin = 0.4;
 
