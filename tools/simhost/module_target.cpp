@@ -1,6 +1,7 @@
 #include "simhost/module_target.h"
 
 #include <filesystem>
+#include <fstream>
 #include <utility>
 
 #include "codec/utf8.h"
@@ -10,6 +11,7 @@
 #include "headless/simulated_keyboard.h"
 #include "server/module.h"
 #include "simhost/drawing.h"
+#include "simhost/scenario.h"
 #include "storage/file_store.h"
 
 namespace lumo::simhost {
@@ -62,7 +64,8 @@ class ModuleTarget final : public CommandTarget {
 public:
     explicit ModuleTarget(const TargetSetup& setup)
         : locator_(setup.runningHost),
-          module_(server::ModuleServices{&locator_, &boxes_, [folder = setup.dataFolder] { return folder; }, &keyboard_, &forms_, &fontFiles_}) {
+          module_(server::ModuleServices{&locator_, &boxes_, [folder = setup.dataFolder] { return folder; }, &keyboard_, &forms_, &fontFiles_,
+                                         nullptr, [this] { return addInFolder_.path(); }}) {
         for (const auto a : setup.messageBoxAnswers) boxes_.Answer(a);
         // The keys the user presses reach the keyboard's key state, as on a real machine.
         forms_.SetKeyListener([this](forms::KeyCode key, bool down) {
@@ -73,6 +76,7 @@ public:
         // window took.
         for (const auto& action : setup.editorActions) user_->Add(action);
         PutFontFileState(setup.hebFontsState, setup.dataFolder / "HebFonts.txt", fontFiles_);
+        if (setup.exampleHebFonts) std::ofstream(addInFolder_.path() / "HebFonts.txt", std::ios::binary) << *setup.exampleHebFonts;
     }
 
     CallResult Call(std::u16string_view method, std::span<const host::Variant> args) override {
@@ -156,6 +160,8 @@ private:
     const void* lastHolder_ = nullptr;
     int holderCreations_ = 0;
     CountedFontFiles fontFiles_;
+    // The folder the add-in is loaded from, which holds the scenario's example font file.
+    TempFolder addInFolder_;
     server::Module module_;  // last: goes first, while the services it uses still exist
 };
 
