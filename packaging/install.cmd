@@ -41,14 +41,21 @@ goto done
 
 rem Explorer runs a file inside a zip from a temporary copy, which goes away. TEMP often names
 rem its folders in their short (8.3) form (C:\Users\JOHNSM~1\...) and this folder in the long one,
-rem or the other way round, so both are compared in their short form.
+rem or the other way round, so the paths are not compared as text: a file made in TEMP is looked
+rem for in this folder and each folder above it, which finds TEMP whatever its path looks like.
 if not defined TEMP goto folder_checked
-for %%I in ("%TEMP%\.") do set "LUMO_TEMP_SHORT=%%~sfI\"
-for %%I in ("%LUMO_DIR%.") do set "LUMO_DIR_SHORT=%%~sfI\"
-call set "LUMO_REST=%%LUMO_DIR_SHORT:%LUMO_TEMP_SHORT%=%%"
-if /i "%LUMO_REST%"=="%LUMO_DIR_SHORT%" goto folder_checked
+if not exist "%TEMP%\" goto folder_checked
+for %%I in ("%TEMP%\.") do if "%%~pnxI"=="\" goto folder_checked
+set "LUMO_MARK=lumo-install-%RANDOM%%RANDOM%.tmp"
+type nul >"%TEMP%\%LUMO_MARK%" 2>nul
+if not exist "%TEMP%\%LUMO_MARK%" goto folder_checked
+set "LUMO_IN_TEMP="
+set "LUMO_UP="
+for %%N in (1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16) do call :temp_above
+del "%TEMP%\%LUMO_MARK%" >nul 2>&1
+if not defined LUMO_IN_TEMP goto folder_checked
 echo Lumo: this is a temporary folder: "%LUMO_DIR%".
-echo Unpack the zip file into a folder that stays, such as C:\Lumo, and run install.cmd there.
+echo Unpack the zip file into a folder that stays (C:\ will do) and run install.cmd there.
 set "LUMO_STATUS=1"
 goto done
 :folder_checked
@@ -67,7 +74,7 @@ goto fonts
 :register_user_failed
 echo Lumo: could not register "%LUMO_DLL%" for you.
 call :regsvr32_said
-if "%LUMO_RC%"=="5" echo Your account may not write its own part of the registry (HKEY_CURRENT_USER):
+if "%LUMO_RC%"=="5" echo Your account may not write its own part of the registry, HKEY_CURRENT_USER:
 if "%LUMO_RC%"=="5" echo ask whoever looks after this computer.
 set "LUMO_STATUS=1"
 goto done
@@ -133,6 +140,12 @@ set "LUMO_STATUS=2"
 :done
 if defined LUMO_PAUSE pause
 exit /b %LUMO_STATUS%
+
+rem Whether TEMP's marker file is in the folder LUMO_UP above this one; one level further up next.
+:temp_above
+if exist "%LUMO_DIR%%LUMO_UP%%LUMO_MARK%" set "LUMO_IN_TEMP=1"
+set "LUMO_UP=%LUMO_UP%..\"
+exit /b 0
 
 rem regsvr32's exit status (LUMO_RC) in words: 3 it could not load the DLL, 4 the DLL lacks the
 rem registration's entry point, 5 the DLL's registration itself failed.

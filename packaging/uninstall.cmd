@@ -117,8 +117,7 @@ if defined LUMO_PAUSE pause
 exit /b %LUMO_STATUS%
 
 rem Exit status 0 when the registration under %1 (HKCU or HKLM) names this folder's lumo.dll,
-rem names none that can be read, or /force was given; otherwise 1, after saying why. Both paths
-rem are compared in their full and their short (8.3) form, as either may have been registered.
+rem names none that can be read, or /force was given; otherwise 1, after saying why.
 :registered_here
 set "LUMO_LINE="
 set "LUMO_REGISTERED="
@@ -127,7 +126,7 @@ if not defined LUMO_LINE exit /b 0
 call set "LUMO_REGISTERED=%%LUMO_LINE:*REG_SZ=%%"
 if "%LUMO_REGISTERED%"=="%LUMO_LINE%" exit /b 0
 for /f "tokens=* delims= " %%V in ("%LUMO_REGISTERED%") do set "LUMO_REGISTERED=%%V"
-call :same_file "%LUMO_REGISTERED%" "%LUMO_DLL%"
+call :is_this_dll "%LUMO_REGISTERED%"
 if not errorlevel 1 exit /b 0
 if not defined LUMO_FORCE goto registered_elsewhere
 echo Lumo: "Lumo.Lumtext" is registered %LUMO_WHOM% from "%LUMO_REGISTERED%";
@@ -136,16 +135,30 @@ exit /b 0
 :registered_elsewhere
 echo Lumo: "Lumo.Lumtext" is registered %LUMO_WHOM% from "%LUMO_REGISTERED%",
 echo not from this folder ("%LUMO_DIR%"), so uninstall.cmd leaves it.
-if exist "%LUMO_REGISTERED%" echo That is another copy of Lumo, perhaps a newer one: to remove it, run uninstall.cmd
-if exist "%LUMO_REGISTERED%" echo in its folder. This folder's Lumo is not in use; delete the folder if you like.
-if not exist "%LUMO_REGISTERED%" echo That file is gone (its folder was moved or deleted). To remove the registration
-if not exist "%LUMO_REGISTERED%" echo all the same, run uninstall.cmd /force here.
+if not exist "%LUMO_REGISTERED%" goto registered_file_gone
+echo That is another copy of Lumo, perhaps a newer one: to remove it, run uninstall.cmd
+echo in its folder. This folder's Lumo is not in use; delete the folder if you like.
+exit /b 1
+:registered_file_gone
+echo That file is gone: its folder was moved or deleted. To remove the registration
+echo all the same, run uninstall.cmd /force here.
 exit /b 1
 
-rem Exit status 0 when the files %1 and %2 are one, by their full or their short path.
-:same_file
-if /i "%~f1"=="%~f2" exit /b 0
-if /i "%~sf1"=="%~sf2" exit /b 0
+rem Exit status 0 when %1 is this folder's lumo.dll. Either path may use long or short (8.3)
+rem names, so the folders are not compared as text: a file made in this folder is looked for in
+rem the other. Where none can be made, the full paths are compared as text.
+:is_this_dll
+if /i not "%~nx1"=="lumo.dll" exit /b 1
+set "LUMO_MARK=lumo-uninstall-%RANDOM%%RANDOM%.tmp"
+type nul >"%LUMO_DIR%%LUMO_MARK%" 2>nul
+if not exist "%LUMO_DIR%%LUMO_MARK%" goto is_this_dll_by_name
+set "LUMO_SAME="
+if exist "%~dp1%LUMO_MARK%" set "LUMO_SAME=1"
+del "%LUMO_DIR%%LUMO_MARK%" >nul 2>&1
+if defined LUMO_SAME exit /b 0
+exit /b 1
+:is_this_dll_by_name
+if /i "%~f1"=="%LUMO_DLL%" exit /b 0
 exit /b 1
 
 rem regsvr32's exit status (LUMO_RC) in words: 3 it could not load the DLL, 4 the DLL lacks the
