@@ -141,9 +141,9 @@ expect_registered "$user_classes" "$first_dll"
 temp_long='C:\Long temporary folder'
 mkdir -p "$drive_c/Long temporary folder/lumo-unpacked" && cp "$first"/* "$drive_c/Long temporary folder/lumo-unpacked/"
 printf '@set "TEMP=%%~1"\r\n@call "%%~2"\r\n@exit /b %%errorlevel%%\r\n' >"$drive_c/with_temp.cmd"
-printf '@echo %%~s1\r\n' >"$drive_c/short_name.cmd"
-temp_short=$(wine cmd /c 'C:\short_name.cmd' "$temp_long" 2>/dev/null | tr -d '\r')
-if [[ -z $temp_short || $temp_short == "$temp_long" ]]; then
+# Wine's cmd has no short-name modifier; its dir /x names them.
+temp_short='C:\'$(wine cmd /c 'dir /x C:\' 2>/dev/null | tr -d '\r' | awk '/Long temporary folder$/ {for (i = 1; i < NF; i++) if ($i == "<DIR>") print $(i + 1)}')
+if [[ $temp_short == 'C:\' ]]; then
   fail "Wine gave no short name for $temp_long ('$temp_short')"
 else
   run_cmd "$drive_c" 'C:\with_temp.cmd' "$temp_short" "$temp_long\lumo-unpacked\install.cmd"
@@ -153,7 +153,7 @@ else
   # A TEMP whose name begins C:\Lumo's without being its folder.
   run_cmd "$drive_c" 'C:\with_temp.cmd' 'C:\Lu' 'C:\Lumo\install.cmd'
   expect_run "install.cmd in C:\Lumo with TEMP C:\Lu" 0 'registered "Lumo.Lumtext" for you'
-  rm -f "$drive_c/with_temp.cmd" "$drive_c/short_name.cmd"
+  rm -f "$drive_c/with_temp.cmd"
 fi
 expect_registered "$user_classes" "$first_dll"
 
