@@ -67,6 +67,10 @@ struct ModuleServices {
     // Makes the settings store (the registry on Windows); empty: "Settings.ini" in the data
     // folder, on the disk.
     std::function<std::unique_ptr<storage::SettingsStore>()> settings = nullptr;
+    // The folder the add-in was loaded from, where the package puts the example font
+    // definition file; asked for when the holder is created, which first copies that example
+    // into a data folder without one. Empty: no example is given.
+    std::function<std::filesystem::path()> addInFolder = nullptr;
 };
 
 inline constexpr std::u16string_view kHostProgId = u"BricscadApp.AcadApplication";
