@@ -1,6 +1,7 @@
 #include "cli/text_io.h"
 
 #include <cstdio>
+#include <istream>
 
 #include "codec/ascii.h"
 #include "codec/cells.h"
@@ -110,6 +111,29 @@ std::string StoredToHex(std::u16string_view stored) {
         out += escape;
     }
     return out;
+}
+
+bool InputLines::Next(std::string& line) {
+    if (!std::getline(in_, line)) return false;
+    ++number_;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (number_ == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+    return true;
+}
+
+std::optional<std::u16string> ReadStoredLine(std::string_view line, bool hex, std::string& problem) {
+    if (hex) {
+        StoredHexResult stored = HexToStored(line);
+        if (stored.ok()) return std::move(stored.text);
+        problem = std::move(stored.problem);
+        return std::nullopt;
+    }
+    const std::optional<std::u16string> text = Utf8ToUtf16(line);
+    if (!text) {
+        problem = "invalid UTF-8";
+        return std::nullopt;
+    }
+    return text;
 }
 
 }  // namespace lumo::cli
