@@ -80,7 +80,9 @@ constexpr const char* kHelp =
     "                           dos   characters converted, visual order kept\n"
     "  --hex                  The stored side (input of decode, output of encode) is\n"
     "                         written as its Windows-1255 bytes in hex, two digits per\n"
-    "                         byte (either case on input, upper case on output).\n"
+    "                         byte (either case on input, upper case on output); a\n"
+    "                         character the code page has no byte for is written\n"
+    "                         \\u{CODEPOINT}, its code point in hex (e.g. \\u{00D8}).\n"
     "\n"
     "INPUT AND OUTPUT\n"
     "  Standard input holds one string per line; standard output gets one result per\n"
@@ -88,8 +90,9 @@ constexpr const char* kHelp =
     "  CRLF, output lines end in LF. A UTF-8 byte order mark at the start of the input\n"
     "  is skipped. Without --hex the stored side is the text as the drawing program\n"
     "  shows it, in UTF-8.\n"
-    "  Characters that Windows-1255 cannot hold become '?' on the stored side (as they\n"
-    "  do in the add-in), so they come out as '?' both ways.\n"
+    "  Characters that Windows-1255 cannot hold are kept as they are on the stored side\n"
+    "  (as they are in the add-in), both ways. UTF-8 cannot carry a lone surrogate: it\n"
+    "  is written as U+FFFD there, and as itself in --hex.\n"
     "  A line that cannot be read (invalid UTF-8, bad hex) is reported on standard error\n"
     "  with its line number and gives an empty output line, so output lines stay aligned\n"
     "  with input lines; the other lines are converted and the exit status is 1.\n"
@@ -234,15 +237,9 @@ int RunConversion(bool decode, std::span<const std::string> args, std::istream& 
             out << '\n';
             continue;
         }
-        // The stored side is Windows-1255 text whichever way it is written, so characters the
-        // code page cannot hold become '?' there, as they do in a drawing (ReadStoredLine
-        // does the same for decode's input).
-        if (!decode) {
-            const std::string stored = Narrow(((*fonts).*convert)(*source));
-            out << (hex ? BytesToHex(stored) : Utf16ToUtf8(Widen(stored))) << '\n';
-        } else {
-            out << Utf16ToUtf8(((*fonts).*convert)(*source)) << '\n';
-        }
+        // The conversions keep a character that the code page cannot hold, on both sides.
+        const std::u16string converted = ((*fonts).*convert)(*source);
+        out << (!decode && hex ? StoredToHex(converted) : Utf16ToUtf8(converted)) << '\n';
     }
     return FinishLines(in, out, err, allRead);
 }

@@ -29,6 +29,20 @@ HexDecodeResult HexToBytes(std::string_view hex);
 // Two upper-case hex digits per byte.
 std::string BytesToHex(std::string_view bytes);
 
+// The stored side of a conversion in hex: two hex digits per Windows-1255 byte, and a character
+// that the code page has no byte for (which the conversions keep) as "\u{" its code point in
+// hex "}": U+00D8 as \u{00D8}, a pair of surrogates as the one code point it stands for, a lone
+// surrogate as itself (\u{D800}).
+struct StoredHexResult {
+    std::u16string text;
+    std::string problem;  // empty when the dump was read
+    bool ok() const { return problem.empty(); }
+};
+// Hex digits of either case; \u{...} with one to six digits, at most 10FFFF.
+StoredHexResult HexToStored(std::string_view hex);
+// Upper case; at least four digits in \u{...}.
+std::string StoredToHex(std::u16string_view stored);
+
 // The lines of the tool's input: each without its LF or CRLF end, the first without a UTF-8
 // byte order mark.
 class InputLines {
@@ -42,9 +56,9 @@ private:
     std::size_t number_ = 0;
 };
 
-// A stored string as an input line gives it: its Windows-1255 bytes in hex (`hex`), or the text
-// a drawing program shows in UTF-8, where characters the code page cannot hold become '?' as
-// they do in a drawing. nullopt, with `problem` set, when the line cannot be read.
+// A stored string as an input line gives it: in hex (`hex`, HexToStored's form), or the text a
+// drawing program shows in UTF-8; a character the code page cannot hold is kept either way, as
+// it is in a drawing. nullopt, with `problem` set, when the line cannot be read.
 std::optional<std::u16string> ReadStoredLine(std::string_view line, bool hex, std::string& problem);
 
 }  // namespace lumo::cli

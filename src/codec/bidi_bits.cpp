@@ -5,8 +5,8 @@
 // A rule about a character's neighbours then becomes a shift of a whole set, and a rule that
 // walks along the line to the nearest character of some kind ("the first strong type before
 // it", "the number after a run of terminators") becomes one addition per word: the carry does
-// the walk (FillUp), and walking the other way is the same on the reversed sets (FillDown). An
-// 80-byte line is two words, so once the bytes are sorted each rule costs a few word operations
+// the walk (FillUp); walking the other way (FillDown), where no carry runs, takes six doubling
+// steps per word. An 80-byte line is two words, so once the bytes are sorted each rule costs a few word operations
 // and no branch depends on the text.
 //
 // W2 and W3 have nothing to do (no AL); W6 needs no work, as whatever is not L, R or EN after
@@ -31,7 +31,7 @@ namespace {
 constexpr Word kAllOnes = ~Word{0};
 
 // Rows of a line's working storage: one set per Kind, then the sets the rules need besides.
-enum WorkRow : unsigned { kValid = kKinds, kNeutral, kT1, kT2, kT3, kT4, kT5, kRows };
+enum WorkRow : unsigned { kValid = kKinds, kNeutral, kT1, kT2, kT3, kRows };
 
 // Sets bit k of rows[kKindOfByte[bytes[k]]] for every k < n; the rows start at zero.
 void SortIntoRows(const unsigned char* bytes, std::size_t n, Word* const* rows) {
@@ -40,20 +40,25 @@ void SortIntoRows(const unsigned char* bytes, std::size_t n, Word* const* rows) 
     // with each kind at once, and collect one bit per byte. (Building the vector from registers
     // rather than from a stored array of kinds avoids a store-to-load stall.)
     constexpr Word kNoKind = 0xFF;  // pads the last block; no kind has this value
-    for (std::size_t block = 0; block * 16 < n; ++block) {
-        Word half[2] = {0, 0};
-        for (std::size_t j = 0; j < 16; ++j) {
-            const std::size_t k = block * 16 + j;
-            const Word kind = k < n ? kKindOfByte[bytes[k]] : kNoKind;
-            half[j / 8] |= kind << (8 * (j % 8));
+    for (std::size_t word = 0; word * 64 < n; ++word) {
+        // A word's bits of every kind gather in registers over its four blocks: a store per
+        // block would wait on the one before.
+        Word bits[kKinds] = {};
+        for (std::size_t block = word * 4; block < word * 4 + 4 && block * 16 < n; ++block) {
+            Word half[2] = {0, 0};
+            for (std::size_t j = 0; j < 16; ++j) {
+                const std::size_t k = block * 16 + j;
+                const Word kind = k < n ? kKindOfByte[bytes[k]] : kNoKind;
+                half[j / 8] |= kind << (8 * (j % 8));
+            }
+            const __m128i v = _mm_set_epi64x(static_cast<long long>(half[1]), static_cast<long long>(half[0]));
+            const unsigned shift = static_cast<unsigned>(block % 4) * 16;
+            for (unsigned kind = 0; kind < kKinds; ++kind) {
+                const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(kind))));
+                bits[kind] |= static_cast<Word>(static_cast<unsigned>(mask)) << shift;
+            }
         }
-        const __m128i v = _mm_set_epi64x(static_cast<long long>(half[1]), static_cast<long long>(half[0]));
-        const std::size_t word = block / 4;
-        const unsigned shift = static_cast<unsigned>(block % 4) * 16;
-        for (unsigned kind = 0; kind < kKinds; ++kind) {
-            const int bits = _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(kind))));
-            rows[kind][word] |= static_cast<Word>(static_cast<unsigned>(bits)) << shift;
-        }
+        for (unsigned kind = 0; kind < kKinds; ++kind) rows[kind][word] = bits[kind];
     }
 #else
     for (std::size_t k = 0; k < n; ++k) rows[kKindOfByte[bytes[k]]][k / 64] |= Word{1} << (k % 64);
@@ -95,24 +100,6 @@ void FillUp(const Word* g, const Word* p, bool carry_in, std::size_t words, Word
     }
 }
 
-Word ReverseBits(Word x) {
-    x = ((x >> 1) & 0x5555555555555555) | ((x & 0x5555555555555555) << 1);
-    x = ((x >> 2) & 0x3333333333333333) | ((x & 0x3333333333333333) << 2);
-    x = ((x >> 4) & 0x0F0F0F0F0F0F0F0F) | ((x & 0x0F0F0F0F0F0F0F0F) << 4);
-    return ByteSwap(x);
-}
-
-// out[i] = x[n - 1 - i] for i < n, 0 beyond. `out` must not be `x`.
-void Reverse(const Word* x, std::size_t n, std::size_t words, Word* out) {
-    for (std::size_t w = 0; w < words; ++w) out[w] = ReverseBits(x[words - 1 - w]);
-    const unsigned shift = static_cast<unsigned>(words * 64 - n);
-    if (shift == 0) return;
-    for (std::size_t w = 0; w < words; ++w) {
-        const Word above = w + 1 < words ? out[w + 1] << (64 - shift) : 0;
-        out[w] = (out[w] >> shift) | above;
-    }
-}
-
 // A line's bytes sorted into sets, and the sets' operations that need to know its length.
 class Sets {
 public:
@@ -140,14 +127,26 @@ public:
     }
 
     // The walk to the right, the mirror of FillUp: out[i] = g[i+1] | (p[i+1] & out[i+1]),
-    // out[n-1] = carry_in. Uses kT4 and kT5.
-    void FillDown(const Word* g, const Word* p, bool carry_in, Word* out) {
-        Word* rg = rows_[kT4];
-        Word* rp = rows_[kT5];
-        Reverse(g, n_, words_, rg);
-        Reverse(p, n_, words_, rp);
-        FillUp(rg, rp, carry_in, words_, rg);
-        Reverse(rg, n_, words_, out);
+    // out[n-1] = carry_in. No carry runs that way, so within a word the recurrence is solved by
+    // doubling (after the step of width s, a[i] tells whether the walk from i ends in `g`
+    // within s positions of the word, b[i] whether it passes them all, or every position to
+    // the word's top), then joined to the word above.
+    void FillDown(const Word* g, const Word* p, bool carry_in, Word* out) const {
+        const std::size_t last_word = (n_ - 1) / 64;
+        Word above = 0;  // out at the first position of the word above
+        for (std::size_t w = words_; w-- > 0;) {
+            const Word next_g = w + 1 < words_ ? g[w + 1] : 0;
+            const Word next_p = w + 1 < words_ ? p[w + 1] : 0;
+            Word a = (g[w] >> 1) | (next_g << 63);
+            Word b = (p[w] >> 1) | (next_p << 63);
+            if (carry_in && w == last_word) a |= Word{1} << ((n_ - 1) % 64);
+            for (unsigned shift = 1; shift < 64; shift <<= 1) {
+                a |= b & (a >> shift);
+                b &= (b >> shift) | ~(kAllOnes >> shift);  // a walk may pass the word's top
+            }
+            out[w] = a | (above ? b : 0);
+            above = out[w] & 1;
+        }
     }
 
     // Whether `row` has a position in [begin, end).
@@ -191,7 +190,7 @@ void ResolveBracketPairs(const unsigned char* bytes, Sets& s, bool embedding_r) 
         bool more = true;
         for (Word x = brackets[w]; x != 0 && more; x &= x - 1) {
             const std::size_t i = w * 64 + static_cast<std::size_t>(std::countr_zero(x));
-            more = finder.Add(i, bytes[i]);
+            more = finder.Add(i, BracketCharOfByte(bytes[i]));
         }
         if (!more) break;
     }

@@ -1,4 +1,4 @@
-// Paired brackets: UAX #9 BD16 for both resolvers, and N0 for the per-byte one (run after
+// Paired brackets: UAX #9 BD16 for both resolvers, and N0 for the per-character one (run after
 // W1-W7, before N1/N2). Within the code page the pairs are ( ), [ ] and { }.
 
 #include <cstddef>
@@ -7,8 +7,7 @@
 
 namespace lumo::bidi {
 
-bool BracketPairFinder::Add(std::size_t position, unsigned char byte) {
-    const PairedBracket bracket = BracketOf(byte);
+bool BracketPairFinder::Add(std::size_t position, const BracketChar& bracket) {
     if (bracket.type == BracketType::Open) {
         // Out of room: BD16 stops looking for pairs. Pairs already closed stay paired, as in
         // the reference implementation; brackets still open stay unpaired.
@@ -19,7 +18,7 @@ bool BracketPairFinder::Add(std::size_t position, unsigned char byte) {
     // A closer matches the nearest opener of its kind, dropping the openers above it; with no
     // match it is ignored and the stack left alone.
     for (std::size_t d = depth_; d-- > 0;) {
-        if (stack_[d].closing != byte) continue;
+        if (stack_[d].closing != bracket.self) continue;
         // Keep the list sorted by opening position: an enclosing pair closes after the pairs
         // inside it, so it moves in front of them.
         std::size_t k = count_++;
@@ -86,7 +85,8 @@ void ResolveBracketPairs(Line& line) {
     BracketPairFinder finder(pairs);
     for (std::size_t i = 0; i < line.size; ++i) {
         // Only characters whose current type is ON count as brackets.
-        if (IsBracket(line.bytes[i]) && line.types[i] == C::ON && !finder.Add(i, line.bytes[i])) break;
+        const BracketChar& bracket = line.brackets[i];
+        if (bracket.type != BracketType::None && line.types[i] == C::ON && !finder.Add(i, bracket)) break;
     }
     const std::size_t count = finder.count();
 

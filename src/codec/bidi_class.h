@@ -1,7 +1,8 @@
 #pragma once
-// Unicode bidirectional character types (Bidi_Class, Unicode 15) of the Windows-1255 repertoire.
-// The names are UAX #9's own. No explicit embedding or isolate control exists in the code page,
-// so those types never occur and are not listed.
+// Unicode bidirectional character types (Bidi_Class, Unicode 15): of the Windows-1255
+// repertoire by byte, and of any other character a text keeps by code point. The names are
+// UAX #9's own. A line is resolved at one paragraph level with no explicit embedding, so the
+// explicit formatting types are not listed (see BidiClassOf).
 
 #include <cstdint>
 
@@ -10,7 +11,7 @@ namespace lumo {
 enum class BidiClass : std::uint8_t {
     L,    // left-to-right
     R,    // right-to-left (Hebrew)
-    AL,   // Arabic letter (not in the code page; kept for completeness of the rules)
+    AL,   // Arabic letter (not in the code page)
     EN,   // European number
     ES,   // European separator
     ET,   // European terminator
@@ -27,6 +28,11 @@ enum class BidiClass : std::uint8_t {
 // Bidi_Class of the character that `byte` stands for in Windows-1255.
 BidiClass BidiClassOfByte(unsigned char byte);
 
+// Bidi_Class of any code point (a lone surrogate's is L), from tables built out of Unicode's
+// DerivedBidiClass.txt. The embedding and override controls (LRE, RLE, LRO, RLO, PDF) answer
+// BN, as X9 removes them; the isolate controls (LRI, RLI, FSI, PDI) answer ON.
+BidiClass BidiClassOf(char32_t cp);
+
 // Bidi_Paired_Bracket_Type (BidiBrackets.txt). Within the code page only ( ) [ ] { } pair.
 enum class BracketType : std::uint8_t { None, Open, Close };
 
@@ -36,5 +42,13 @@ struct PairedBracket {
 };
 
 PairedBracket PairedBracketOfByte(unsigned char byte);
+
+struct PairedCodePoint {
+    BracketType type;
+    char32_t pair;  // Bidi_Paired_Bracket; 0 when type is None
+};
+
+// Bidi_Paired_Bracket_Type and Bidi_Paired_Bracket of any code point (BidiBrackets.txt).
+PairedCodePoint PairedBracketOf(char32_t cp);
 
 }  // namespace lumo

@@ -39,21 +39,22 @@ constexpr std::array<char16_t, 256> MakeWidenTable() {
     for (unsigned b = 0; b < 256; ++b) t[b] = b < 0x80 ? static_cast<char16_t>(b) : kHighHalf[b - 0x80];
     return t;
 }
-constexpr std::array<char16_t, 256> kWiden = MakeWidenTable();
 
 // Reverse table over the whole BMP: the byte, or -1 where the code page has none.
 struct NarrowTable {
     std::array<std::int16_t, 0x10000> byte{};
     constexpr NarrowTable() {
         for (auto& b : byte) b = -1;
-        for (unsigned b = 0; b < 256; ++b) byte[kWiden[b]] = static_cast<std::int16_t>(b);
+        const std::array<char16_t, 256> widen = MakeWidenTable();
+        for (unsigned b = 0; b < 256; ++b) byte[widen[b]] = static_cast<std::int16_t>(b);
     }
 };
 constexpr NarrowTable kNarrow;
 
 }  // namespace
 
-char16_t WidenByte(unsigned char byte) { return kWiden[byte]; }
+constexpr std::array<char16_t, 256> cp1255_detail::kWiden = MakeWidenTable();
+using cp1255_detail::kWiden;
 
 bool HasByte(char16_t unit) { return kNarrow.byte[unit] >= 0; }
 
@@ -62,10 +63,26 @@ char NarrowUnit(char16_t unit) {
     return b >= 0 ? static_cast<char>(b) : kNarrowSubstitute;
 }
 
+void WidenInto(std::string_view bytes, char16_t* out) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) out[i] = kWiden[static_cast<std::uint8_t>(bytes[i])];
+}
+
 std::u16string Widen(std::string_view bytes) {
     std::u16string out(bytes.size(), u'\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) out[i] = kWiden[static_cast<std::uint8_t>(bytes[i])];
+    WidenInto(bytes, out.data());
     return out;
+}
+
+bool NarrowExactInto(std::u16string_view text, char* out) {
+    // One branch-free pass; the rare text with a unit outside the code page is then redone as
+    // cells by the caller.
+    std::int16_t missing = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::int16_t b = kNarrow.byte[text[i]];
+        missing |= b;  // -1 sets the sign bit
+        out[i] = static_cast<char>(b);
+    }
+    return missing >= 0;
 }
 
 std::string Narrow(std::u16string_view text) {

@@ -12,7 +12,8 @@ constexpr std::size_t kCodeChars = 3;
 
 // The classic string-to-integer rules: leading blanks, an optional sign, then decimal digits or
 // "$" and hexadecimal digits, and nothing after them. Three characters cannot overflow.
-std::optional<int> ReadInteger(std::string_view s) {
+template <typename Char>
+std::optional<int> ReadInteger(std::basic_string_view<Char> s) {
     std::size_t i = 0;
     while (i < s.size() && s[i] == ' ') ++i;
     bool negative = false;
@@ -25,23 +26,23 @@ std::optional<int> ReadInteger(std::string_view s) {
     if (i == s.size()) return std::nullopt;
     int value = 0;
     for (; i < s.size(); ++i) {
-        const int d = AsciiHexValue(s[i]);
+        const int d = s[i] < 0x80 ? AsciiHexValue(static_cast<char>(s[i])) : -1;
         if (d < 0 || d >= base) return std::nullopt;
         value = value * base + d;
     }
     return negative ? -value : value;
 }
 
-}  // namespace
-
-std::string DecodeDosCodes(std::string_view s) {
-    if (s.find("%%") == std::string_view::npos) return std::string(s);
-    std::string out;
+template <typename Char>
+std::basic_string<Char> Decode(std::basic_string_view<Char> s) {
+    constexpr Char kMark[] = {'%', '%', 0};
+    if (s.find(kMark) == s.npos) return std::basic_string<Char>(s);
+    std::basic_string<Char> out;
     out.reserve(s.size());
     std::size_t cursor = 0;
     for (;;) {
-        const std::size_t p = s.find("%%", cursor);
-        if (p == std::string_view::npos) {
+        const std::size_t p = s.find(kMark, cursor);
+        if (p == s.npos) {
             out.append(s.substr(cursor));
             return out;
         }
@@ -49,7 +50,7 @@ std::string DecodeDosCodes(std::string_view s) {
         const auto value = ReadInteger(s.substr(digits, kCodeChars));
         if (value && *value >= kFirstCode && *value <= kLastCode) {
             out.append(s.substr(cursor, p - cursor));
-            out.push_back(static_cast<char>(*value));
+            out.push_back(static_cast<Char>(static_cast<unsigned char>(*value)));
             cursor = digits + kCodeChars;
         } else {
             // Keep the text and the "%%"; what follows is scanned again as ordinary text.
@@ -58,5 +59,10 @@ std::string DecodeDosCodes(std::string_view s) {
         }
     }
 }
+
+}  // namespace
+
+std::string DecodeDosCodes(std::string_view s) { return Decode(s); }
+Cells DecodeDosCodes(std::u32string_view s) { return Decode(s); }
 
 }  // namespace lumo

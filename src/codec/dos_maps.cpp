@@ -72,4 +72,13 @@ unsigned char DosCharToKey(unsigned char dos) { return kDosToKey.to[dos]; }
 void KeysToDos(std::string& s) { MapInPlace(s, kKeyToDos); }
 void DosToKeys(std::string& s) { MapInPlace(s, kDosToKey); }
 
+void DosLettersToWinInPlace(Cells& s) {
+    MapByteCells(s, [](unsigned char b) { return b >= kDosFirstLetter && b <= kDosLastLetter ? b + kDosToWinOffset : b; });
+}
+void WinLettersToDosInPlace(Cells& s) {
+    MapByteCells(s, [](unsigned char b) { return b >= kWinFirstLetter && b <= kWinLastLetter ? b - kDosToWinOffset : b; });
+}
+void KeysToDos(Cells& s) { MapByteCells(s, KeyToDosChar); }
+void DosToKeys(Cells& s) { MapByteCells(s, DosCharToKey); }
+
 }  // namespace lumo

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "codec/cells.h"
+
 namespace lumo {
 
 // DOS letters (bytes 128..154) raised by 96 to Windows letters (224..250); all else kept.
@@ -23,5 +25,11 @@ unsigned char DosCharToKey(unsigned char dos);
 // Each byte looked up once, in place.
 void KeysToDos(std::string& s);
 void DosToKeys(std::string& s);
+
+// The four in-place maps on cells: kept characters stay.
+void DosLettersToWinInPlace(Cells& s);
+void WinLettersToDosInPlace(Cells& s);
+void KeysToDos(Cells& s);
+void DosToKeys(Cells& s);
 
 }  // namespace lumo

@@ -1,5 +1,5 @@
-// The driver of our UAX #9 implementation, and the per-byte resolver's N1-N2, I1-I2 and L1.
-// The bit-parallel resolver gets the line first; the per-byte resolver takes the lines it
+// The driver of our UAX #9 implementation, and the per-character resolver's N1-N2, I1-I2 and L1.
+// The bit-parallel resolver gets the line first; the per-character resolver takes the lines it
 // declines. L2 works from the levels as position sets either way. (See bidi_internal.h.)
 //
 // VisualOrder runs on every keystroke, so a line of ordinary length is resolved in buffers on
@@ -11,6 +11,7 @@
 #include <cstddef>
 
 #include "codec/bidi_internal.h"
+#include "codec/cells.h"
 
 namespace lumo {
 namespace {
@@ -33,7 +34,7 @@ constexpr std::uint8_t ImplicitLevel(std::uint8_t para, C type) {
     return static_cast<std::uint8_t>(para + raise);
 }
 
-// The per-byte resolver's N1, N2, I1 and I2 in one pass, writing levels directly.
+// The per-character resolver's N1, N2, I1 and I2 in one pass, writing levels directly.
 //
 // A run of neutrals (B, S, WS, ON) takes the direction of the strong types on both sides when
 // they agree (N1; EN and AN count as R, the line's edges count as sos and eos) and the embedding
@@ -134,29 +135,70 @@ public:
 
 private:
     std::size_t words_;
-    bidi::ScratchBuffer<Word, 2 * bidi::WordsFor(bidi::kStackLine)> storage_;
+    ScratchBuffer<Word, 2 * bidi::WordsFor(bidi::kStackLine)> storage_;
     LevelBits bits_;
 };
 
-}  // namespace
+// Canonical equivalents among the paired brackets: BD16 pairs U+2329 with U+3009 and U+3008
+// with U+232A, as it compares canonical forms.
+constexpr char32_t CanonicalBracket(char32_t cp) {
+    return cp == 0x2329 ? 0x3008 : cp == 0x232A ? 0x3009 : cp;
+}
 
-// The per-byte resolver end to end.
-void bidi::ResolvePerByte(std::string_view text, std::uint8_t para, std::uint8_t* levels) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    bidi::ScratchBuffer<BidiClass, bidi::kStackLine> type_buffer(n);
-    BidiClass* types = type_buffer.data();
+bidi::BracketChar BracketCharOfCell(char32_t cell) {
+    if (!IsKept(cell)) return bidi::BracketCharOfByte(static_cast<unsigned char>(cell));
+    const char32_t cp = KeptCodePoint(cell);
+    const PairedCodePoint b = PairedBracketOf(cp);
+    return {b.type, CanonicalBracket(cp), CanonicalBracket(b.pair)};
+}
+
+// The per-character resolver on cells.
+void ResolveCells(std::u32string_view cells, std::uint8_t para, std::uint8_t* levels) {
+    const std::size_t n = cells.size();
+    ScratchBuffer<BidiClass, bidi::kStackLine> original_buffer(n);
+    ScratchBuffer<BidiClass, bidi::kStackLine> type_buffer(n);
+    ScratchBuffer<bidi::BracketChar, bidi::kStackLine> bracket_buffer(n);
+    BidiClass* originals = original_buffer.data();
+    bidi::BracketChar* brackets = bracket_buffer.data();
     ClassSet present = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const C c = bidi::kClassOfByte[bytes[i]];
-        types[i] = c;
-        present |= Bit(c) | (bidi::IsBracket(bytes[i]) ? bidi::kBracketBit : 0);
+        originals[i] = BidiClassOfCell(cells[i]);
+        brackets[i] = BracketCharOfCell(cells[i]);
+        present |= Bit(originals[i]) | (brackets[i].type != BracketType::None ? bidi::kBracketBit : 0);
     }
-    Line line{bytes, types, n, para, present};
+    std::copy(originals, originals + n, type_buffer.data());
+    Line line{originals, brackets, type_buffer.data(), n, para, present};
+    bidi::ResolveLine(line, levels);
+}
+
+}  // namespace
+
+void bidi::ResolveLine(Line& line, std::uint8_t* levels) {
     bidi::ResolveWeakTypes(line);
     if (line.Has(bidi::kBracketBit)) bidi::ResolveBracketPairs(line);
     ResolveNeutralsAndLevels(line, levels);
     ResetWhitespace(line, levels);
+}
+
+// The per-character resolver on bytes.
+void bidi::ResolvePerByte(std::string_view text, std::uint8_t para, std::uint8_t* levels) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    ScratchBuffer<BidiClass, bidi::kStackLine> original_buffer(n);
+    ScratchBuffer<BidiClass, bidi::kStackLine> type_buffer(n);
+    ScratchBuffer<bidi::BracketChar, bidi::kStackLine> bracket_buffer(n);
+    BidiClass* originals = original_buffer.data();
+    ClassSet present = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const C c = bidi::kClassOfByte[bytes[i]];
+        originals[i] = c;
+        present |= Bit(c) | (bidi::IsBracket(bytes[i]) ? bidi::kBracketBit : 0);
+    }
+    std::copy(originals, originals + n, type_buffer.data());
+    if (present & bidi::kBracketBit)
+        for (std::size_t i = 0; i < n; ++i) bracket_buffer.data()[i] = bidi::BracketCharOfByte(bytes[i]);
+    Line line{originals, bracket_buffer.data(), type_buffer.data(), n, para, present};
+    bidi::ResolveLine(line, levels);
 }
 
 std::vector<std::uint8_t> ResolveLevels(std::string_view text, ParagraphDirection direction) {
@@ -173,19 +215,52 @@ std::vector<std::uint8_t> ResolveLevels(std::string_view text, ParagraphDirectio
     return levels;
 }
 
-std::string VisualOrder(ParagraphDirection direction, std::string_view text) {
+void VisualOrderInto(ParagraphDirection direction, std::string_view text, char* out) {
     const std::uint8_t para = ParagraphLevel(direction);
     const std::size_t n = text.size();
-    if (n == 0) return {};
+    if (n == 0) return;
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     LevelSets sets(n);
     if (!bidi::ResolveBitParallel(bytes, n, para, sets.bits())) {
-        bidi::ScratchBuffer<std::uint8_t, bidi::kStackLine> levels(n);
+        ScratchBuffer<std::uint8_t, bidi::kStackLine> levels(n);
         bidi::ResolvePerByte(text, para, levels.data());
         sets.Assign(levels.data(), n);
     }
-    std::string out(n, '\0');
-    bidi::ReorderLine(bytes, n, para, sets.bits(), out.data());
+    bidi::ReorderLine(bytes, n, para, sets.bits(), out);
+}
+
+std::string VisualOrder(ParagraphDirection direction, std::string_view text) {
+    std::string out(text.size(), '\0');
+    VisualOrderInto(direction, text, out.data());
+    return out;
+}
+
+std::vector<std::uint8_t> ResolveLevels(std::u32string_view cells, ParagraphDirection direction) {
+    std::vector<std::uint8_t> levels(cells.size(), 0);
+    if (!cells.empty()) ResolveCells(cells, ParagraphLevel(direction), levels.data());
+    return levels;
+}
+
+std::u32string VisualOrder(ParagraphDirection direction, std::u32string_view cells) {
+    const std::size_t n = cells.size();
+    ScratchBuffer<std::uint8_t, bidi::kStackLine> level_buffer(n);
+    std::uint8_t* levels = level_buffer.data();
+    if (n > 0) ResolveCells(cells, ParagraphLevel(direction), levels);
+    // L2 as UAX #9 words it; the levels are at most 2 (see bidi_internal.h).
+    std::u32string out(cells);
+    for (std::uint8_t level = 2; level >= 1; --level) {
+        for (std::size_t i = 0; i < n;) {
+            if (levels[i] < level) {
+                ++i;
+                continue;
+            }
+            std::size_t end = i;
+            while (end < n && levels[end] >= level) ++end;
+            std::reverse(out.begin() + static_cast<std::ptrdiff_t>(i), out.begin() + static_cast<std::ptrdiff_t>(end));
+            std::reverse(levels + i, levels + end);
+            i = end;
+        }
+    }
     return out;
 }
 

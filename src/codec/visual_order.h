@@ -1,12 +1,13 @@
 #pragma once
 // Our own Unicode Bidirectional Algorithm (UAX #9, Unicode 15) for one paragraph of
-// Windows-1255 text, so the stored bytes of a drawing are the same on every platform.
+// Windows-1255 text (and of the characters a text keeps beside it), so the stored bytes of a
+// drawing are the same on every platform.
 // The caller gives the paragraph direction (the reading order of the surface the text is laid
 // out on). No mirroring and no shaping: characters only move.
 //
 // What is implemented: W1-W7, N0 (paired brackets, BD16 with its 63-entry stack), N1, N2, I1,
-// I2, L1 and L2. The code page has no embedding, override or isolate controls, so X1-X10 come
-// down to one isolating run sequence at the paragraph level with sos = eos = the paragraph
+// I2, L1 and L2. The code page has no embedding, override or isolate controls (a kept one counts
+// as BN or ON, see BidiClassOf), so X1-X10 come down to one isolating run sequence at the paragraph level with sos = eos = the paragraph
 // direction; P2/P3 are the caller's business. No L3 (marks are not moved after their base) and
 // no L4 (brackets are not mirrored).
 //
@@ -37,5 +38,12 @@ std::vector<std::uint8_t> ResolveLevels(std::string_view text, ParagraphDirectio
 // length as `text`. Cheap enough to run on every keystroke: a line of up to 256 bytes is
 // resolved without heap use besides the returned string.
 std::string VisualOrder(ParagraphDirection direction, std::string_view text);
+// The same into out[0..text.size()), for a caller that keeps its own buffer.
+void VisualOrderInto(ParagraphDirection direction, std::string_view text, char* out);
+
+// The same two for a text with characters kept outside the code page (codec/cells.h): each
+// kept character resolves with its own bidi class (BidiClassOf) and pairs by BidiBrackets.txt.
+std::vector<std::uint8_t> ResolveLevels(std::u32string_view cells, ParagraphDirection direction);
+std::u32string VisualOrder(ParagraphDirection direction, std::u32string_view cells);
 
 }  // namespace lumo

@@ -3,10 +3,13 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <utility>
 
 #include "codec/ascii.h"
+#include "codec/cp1255.h"
 #include "fonts/TfrmFonts.h"
+#include "fonts/symbol_maps.h"
 
 namespace lumo {
 namespace {
@@ -31,22 +34,37 @@ bool IsSymbolFont(std::u16string_view font) {
 
 bool IsSymbolUnit(char16_t c) { return c >= kFirstSymbol && c <= kLastSymbol; }
 
-}  // namespace
+// The UTF-16 code unit a character of each form stands for; a kept character stands for none
+// of the symbol positions.
+char16_t UnitOf(char16_t c) { return c; }
+char16_t UnitOf(char c) { return WidenByte(static_cast<unsigned char>(c)); }
+char16_t UnitOf(char32_t cell) { return IsKept(cell) ? char16_t{0} : WidenByte(static_cast<unsigned char>(cell)); }
 
-std::u16string TfrmFonts::Symbtoedit(std::u16string_view ss) const {
-    if (!IsSymbolFont(cStFont) || std::none_of(ss.begin(), ss.end(), IsSymbolUnit)) return std::u16string(ss);
-    std::u16string out;
+// Each symbol position becomes "%%" and its code in decimal. The positions widen to code units
+// of their own value, so the code is the same read from a byte or a code unit.
+template <typename Char>
+std::basic_string<Char> ToCodes(std::u16string_view font, std::basic_string_view<Char> ss) {
+    const auto isSymbol = [](Char c) { return IsSymbolUnit(UnitOf(c)); };
+    if (!IsSymbolFont(font) || std::none_of(ss.begin(), ss.end(), isSymbol)) return std::basic_string<Char>(ss);
+    std::basic_string<Char> out;
     out.reserve(ss.size() + 8);
-    for (const char16_t c : ss) {
-        if (!IsSymbolUnit(c)) {
+    for (const Char c : ss) {
+        if (!isSymbol(c)) {
             out.push_back(c);
             continue;
         }
-        out += u"%%";
-        for (const char digit : std::to_string(static_cast<unsigned>(c))) out.push_back(static_cast<char16_t>(digit));
+        out.append(2, Char{'%'});
+        for (const char digit : std::to_string(static_cast<unsigned>(UnitOf(c)))) out.push_back(static_cast<Char>(digit));
     }
     return out;
 }
+
+}  // namespace
+
+std::string SymbolsToCodes(std::u16string_view font, std::string_view bytes) { return ToCodes(font, bytes); }
+Cells SymbolsToCodes(std::u16string_view font, std::u32string_view cells) { return ToCodes(font, cells); }
+
+std::u16string TfrmFonts::Symbtoedit(std::u16string_view ss) const { return ToCodes(cStFont, ss); }
 
 std::u16string TfrmFonts::Symbtoacad(std::u16string_view ss) const {
     std::u16string out(ss);

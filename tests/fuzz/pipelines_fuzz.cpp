@@ -1,7 +1,9 @@
 // Every pipeline on arbitrary stored or edited text: no crash, no sanitizer report, and the
 // invariants the conversions promise.
 //
-// Input: a control byte (font type, backward flag, font), then the text as Windows-1255 bytes.
+// Input: a control byte (font type, backward flag, font), then the text as Windows-1255 bytes;
+// the same bytes read two at a time as UTF-16 code units give a second text, with characters
+// the code page lacks and lone surrogates, which every pipeline keeps.
 
 #include <algorithm>
 #include <array>
@@ -26,6 +28,15 @@ bool SameBytes(Text a, Text b) {
     std::sort(a.begin(), a.end());
     std::sort(b.begin(), b.end());
     return a == b;
+}
+
+bool HasLoneSurrogate(std::u16string_view s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] < 0xD800 || s[i] > 0xDFFF) continue;
+        if (s[i] > 0xDBFF || i + 1 == s.size() || s[i + 1] < 0xDC00 || s[i + 1] > 0xDFFF) return true;
+        ++i;
+    }
+    return false;
 }
 
 // The alphabets whose texts read back as they were written (typed text, logical order).
@@ -98,6 +109,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(SameBytes(fonts.ConvertLeftToRight(text), text));
     FUZZ_CHECK(SameBytes(fonts.ConvertRightToLeft(text), text));
     (void)fonts.isEnglishOnly(text, fonts.cStType);
+
+    // Any UTF-16: what the code page lacks is kept, so lengths, the flip's inverse and the
+    // reordering's "only moves" hold as for the code page's text.
+    std::u16string units;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+        units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8));
+    for (const auto& written : {fonts.EditToacadWin(units), fonts.EditToacadWinG(units), fonts.EditToacadDos(units)}) {
+        FUZZ_CHECK(written.size() == units.size());
+    }
+    for (const auto& read : {fonts.AcadToEditWin(units), fonts.AcadToEditWinG(units), fonts.AcadToEditDos(units)}) {
+        if (fonts.cStType != fntType::DosHebrew) FUZZ_CHECK(read.size() == units.size());
+    }
+    // Two lone surrogates that a reversal puts side by side in the right order make a pair:
+    // UTF-16 cannot tell them from one, so the flip's inverse holds for well-formed text only.
+    if (!HasLoneSurrogate(units)) FUZZ_CHECK(fonts.cDosToWin(fonts.cWinToDos(units)) == units);
+    FUZZ_CHECK(SameBytes(fonts.ConvertLeftToRight(units), units));
+    FUZZ_CHECK(SameBytes(fonts.ConvertRightToLeft(units), units));
 
     // Typed text in the alphabet a font type holds reads back as it was written, in the line
     // and grid families (and the DOS family, which keeps visual order, for Hebrew and digits).

@@ -84,7 +84,7 @@ TEST(LumoArguments, HelpGoesToStandardOutput) {
     }
     const std::string help = HelpText();
     for (const char* topic : {"decode", "encode", "font-type", "set-font-type", "--hex", "--backward", "--family",
-                              "--style-font", "--fonts", "'?'", "CRLF", "line number", "EXIT STATUS"}) {
+                              "--style-font", "--fonts", "\\u{00D8}", "U+FFFD", "CRLF", "line number", "EXIT STATUS"}) {
         EXPECT_TRUE(Contains(help, topic)) << topic;
     }
     for (const char* key : kTypes) EXPECT_TRUE(Contains(help, key)) << key;
@@ -187,19 +187,26 @@ TEST(LumoConvert, HexIsReadInEitherCaseAndWrittenInUpperCase) {
     EXPECT_EQ(encoded.out, "E0E120F9\n");
 }
 
-TEST(LumoConvert, CharactersOutsideTheCodePageBecomeQuestionMarks) {
+TEST(LumoConvert, CharactersOutsideTheCodePageAreKept) {
     // Cyrillic A and a snowman have no Windows-1255 byte. The Windows type in the dos family
-    // changes nothing else, so only the substitution shows.
+    // changes nothing else, so only what happens to them shows.
     const std::string text = "\xD7\x90\xD0\x90\xE2\x98\x83" "1\n";
-    struct Case { std::vector<std::string> args; std::string out; };
+    struct Case { std::vector<std::string> args; std::string in, out; };
     const Case cases[] = {
-        {{"encode", "--type", "Windows", "--family", "dos", "--hex"}, "E03F3F31\n"},
-        {{"encode", "--type", "Windows", "--family", "dos"}, "\xD7\x90??1\n"},
-        {{"decode", "--type", "Windows", "--family", "dos"}, "\xD7\x90??1\n"},
+        {{"encode", "--type", "Windows", "--family", "dos", "--hex"}, text, "E0\\u{0410}\\u{2603}31\n"},
+        {{"decode", "--type", "Windows", "--family", "dos", "--hex"}, "E0\\u{410}\\u{2603}31\n", text},
+        {{"encode", "--type", "Windows", "--family", "dos"}, text, text},
+        {{"decode", "--type", "Windows", "--family", "dos"}, text, text},
+        // The diameter sign of a dimension in a TrueType style, and the same beside Hebrew.
+        {{"encode", "--type", "TrueType"}, "\xC3\x98" "20\n", "\xC3\x98" "20\n"},
+        {{"encode", "--type", "TrueType", "--hex"}, "\xC3\x98" "20\n", "\\u{00D8}3230\n"},
+        {{"encode", "--type", "DosHebrew", "--hex"}, "\xC3\x98" "20 \xD7\x90\xD7\x91\n", "8180\\u{00D8}323020\n"},
+        // Beyond the BMP one code point; a lone surrogate only in hex (UTF-8 has none).
+        {{"decode", "--type", "Windows", "--hex"}, "\\u{1F600}\\u{D800}\n", "\xF0\x9F\x98\x80\xEF\xBF\xBD\n"},
     };
     for (const auto& c : cases) {
-        const auto r = Lumo(c.args, text);
-        EXPECT_EQ(r.status, 0) << testing::PrintToString(c.args);
+        const auto r = Lumo(c.args, c.in);
+        EXPECT_EQ(r.status, 0) << testing::PrintToString(c.args) << r.err;
         EXPECT_EQ(r.out, c.out) << testing::PrintToString(c.args);
     }
 }

@@ -93,5 +93,35 @@ TEST(Hex, RejectsOddLengthsAndNonDigits) {
     }
 }
 
+TEST(StoredHex, KeptCharactersAsEscapesBetweenBytes) {
+    struct Case { std::string hex; std::u16string text; std::string written; };
+    const Case cases[] = {
+        {"", u"", ""},
+        {"E0e1", u"\u05D0\u05D1", "E0E1"},
+        {"\\u{d8}3230", u"\u00D820", "\\u{00D8}3230"},
+        {"E0\\u{1D400}20", u"\u05D0\U0001D400 ", "E0\\u{1D400}20"},
+        {"\\u{D800}\\u{dc00}", u"\U00010000", "\\u{10000}"},  // two surrogates read apart make a pair
+        {"\\u{DC00}41", std::u16string(1, u'\xDC00') + u"A", "\\u{DC00}41"},
+        {"\\u{41}", u"A", "41"},  // a character with a byte is written as the byte
+    };
+    for (const auto& c : cases) {
+        const auto got = HexToStored(c.hex);
+        ASSERT_TRUE(got.ok()) << c.hex << ": " << got.problem;
+        EXPECT_EQ(got.text, c.text) << c.hex;
+        EXPECT_EQ(StoredToHex(c.text), c.written) << c.hex;
+    }
+}
+
+TEST(StoredHex, RejectsBadEscapesAndOddBytes) {
+    const std::string bad[] = {"\\u{}", "\\u{110000}", "\\u{1234567}", "\\u{12", "\\u{G}", "\\u12", "E\\u{41}0",
+                               "E0\\u{41}E", "E0X1"};
+    for (const auto& s : bad) {
+        const auto got = HexToStored(s);
+        EXPECT_FALSE(got.ok()) << s;
+        EXPECT_NE(got.problem.find("invalid hex"), std::string::npos) << got.problem;
+    }
+    EXPECT_EQ(HexToStored("E0X1").problem, "invalid hex: character 3 is not a hex digit");
+}
+
 }  // namespace
 }  // namespace lumo::cli

@@ -91,6 +91,35 @@ TEST(BidiClass, EveryByteMatchesUnicodeData) {
     }
 }
 
+// The generated tables come from DerivedBidiClass.txt; UnicodeData.txt says the same for every
+// character it lists. The explicit formatting controls answer as the codec resolves them.
+TEST(BidiClass, EveryListedCodePointMatchesUnicodeData) {
+    std::ifstream in(kDataDir + "/UnicodeData.txt", std::ios::binary);
+    ASSERT_TRUE(in) << "cannot open " << kDataDir << "/UnicodeData.txt";
+    const UnicodeDataBidi data(in);
+    const std::map<std::string, BidiClass> explicitControls{
+        {"LRE", BidiClass::BN}, {"RLE", BidiClass::BN}, {"LRO", BidiClass::BN}, {"RLO", BidiClass::BN},
+        {"PDF", BidiClass::BN}, {"LRI", BidiClass::ON}, {"RLI", BidiClass::ON}, {"FSI", BidiClass::ON},
+        {"PDI", BidiClass::ON}};
+    int listed = 0;
+    for (std::uint32_t cp = 0; cp <= 0x10FFFF; ++cp) {
+        const std::string name = data.Lookup(cp);
+        if (name.empty()) continue;
+        ++listed;
+        auto it = ClassNames().find(name);
+        if (it == ClassNames().end()) it = explicitControls.find(name);
+        ASSERT_NE(it, explicitControls.end()) << "unexpected class " << name;
+        ASSERT_EQ(BidiClassOf(cp), it->second) << "U+" << std::hex << cp << " is " << name;
+    }
+    EXPECT_GT(listed, 30000);
+    // Unassigned code points take the defaults of their blocks.
+    EXPECT_EQ(BidiClassOf(0x05FF), BidiClass::R);
+    EXPECT_EQ(BidiClassOf(0x08B5), BidiClass::AL);
+    EXPECT_EQ(BidiClassOf(0x20CF), BidiClass::ET);
+    EXPECT_EQ(BidiClassOf(0xFDD0), BidiClass::BN);
+    EXPECT_EQ(BidiClassOf(0x0378), BidiClass::L);
+}
+
 TEST(BidiClass, PairedBracketsMatchBidiBrackets) {
     std::ifstream in(kDataDir + "/BidiBrackets.txt", std::ios::binary);
     ASSERT_TRUE(in) << "cannot open " << kDataDir << "/BidiBrackets.txt";
@@ -106,6 +135,9 @@ TEST(BidiClass, PairedBracketsMatchBidiBrackets) {
         if (f.size() < 3) continue;
         const auto cp = std::stoul(Trim(f[0]), nullptr, 16);
         const auto pair = std::stoul(Trim(f[1]), nullptr, 16);
+        const PairedCodePoint any = PairedBracketOf(static_cast<char32_t>(cp));
+        EXPECT_EQ(any.type, Trim(f[2]) == "o" ? BracketType::Open : BracketType::Close) << line;
+        EXPECT_EQ(any.pair, pair) << line;
         if (cp > 0xFFFF || pair > 0xFFFF) continue;
         entries[static_cast<char16_t>(cp)] = {static_cast<char16_t>(pair),
                                               Trim(f[2]) == "o" ? BracketType::Open : BracketType::Close};
@@ -127,6 +159,7 @@ TEST(BidiClass, PairedBracketsMatchBidiBrackets) {
         EXPECT_EQ(ours.pair, static_cast<unsigned char>(NarrowUnit(it->second.pair))) << "byte 0x" << std::hex << b;
     }
     EXPECT_GT(brackets, 0);
+    EXPECT_EQ(PairedBracketOf(U'\u00D8').type, BracketType::None);
 }
 
 }  // namespace

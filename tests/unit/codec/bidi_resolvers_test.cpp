@@ -1,6 +1,6 @@
 // Our two resolvers must agree. The bit-parallel one serves every line without BN, AL or AN and
 // is what the conformance data and the FriBidi comparison mostly exercise; here it is held to
-// the per-byte one on random lines, including lines long enough to span several words and to
+// the per-character one on random lines, including lines long enough to span several words and to
 // leave the stack buffers, where its carries between words matter.
 
 #include <gtest/gtest.h>

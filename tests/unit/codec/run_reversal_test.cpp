@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "codec/cp1255.h"
 #include "codec/run_reversal.h"
 #include "support/hebrew_notation.h"
 
@@ -47,6 +51,27 @@ TEST(RunReversal, TheFlipIsItsOwnInverseAndTheStepsCommute) {
     EXPECT_EQ(ReverseNonHebrewRuns(ReverseStr(WinBytes("AB 12"))), WinBytes(" 12BA"));
     EXPECT_EQ(ReverseNonHebrewRuns(ReverseStr(WinBytes("AB cd"))), WinBytes(" cdBA"));
     EXPECT_EQ(ReverseNonHebrewRuns(ReverseStr(WinBytes("AB, GD."))), WinBytes(".DG, BA"));
+}
+
+// The buffer forms the TrueType pipelines use give what the string forms give, on every byte
+// (a NUL widened as the caller's table says).
+TEST(RunReversal, BufferFormsAgreeWithTheStringForms) {
+    std::mt19937 rng(862);
+    std::array<char16_t, 256> widen{};
+    for (unsigned b = 0; b < 256; ++b) widen[b] = WidenByte(static_cast<unsigned char>(b));
+    widen[0] = u'?';
+    for (int round = 0; round < 2000; ++round) {
+        std::string s(rng() % 90, '\0');
+        for (char& c : s) c = static_cast<char>(rng() % 3 == 0 ? 0xE0 + rng() % 27 : rng() % 256);
+        std::string runs(s.size(), '\0');
+        ReverseNonHebrewRunsInto(s, runs.data());
+        EXPECT_EQ(runs, ReverseNonHebrewRuns(s));
+        std::u16string flipped(s.size(), u'\0');
+        FlipWidenInto(s, flipped.data(), widen);
+        std::u16string want = Widen(ReverseNonHebrewRuns(ReverseStr(s)));
+        std::replace(want.begin(), want.end(), u'\0', u'?');
+        EXPECT_EQ(flipped, want);
+    }
 }
 
 }  // namespace

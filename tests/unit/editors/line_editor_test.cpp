@@ -340,10 +340,12 @@ TEST_F(LineEditorTest, EditShowsTheStoredTextAndWritesOnlyChanges) {
 }
 
 TEST_F(LineEditorTest, EditCancelRestoresTheStoredStringExactly) {
-    // A DosHebrew string that does not survive decoding and encoding.
+    // A DosHebrew string that does not survive decoding and encoding (Windows letters, which
+    // come back as DOS letters; a character the code page lacks survives now).
     module.frmFonts = std::make_unique<TfrmFonts>(folder);
     module.frmFonts->SetFntType(u"f0.shx");
-    const std::u16string candidates[] = {u"%%128%%129", u"ab  \u0081\u00FF x(", u"(a)\u00E0 %%999", u"  1.2-3  "};
+    const std::u16string candidates[] = {u"%%128%%129", u"ab  \u0081\u00FF x(", u"(a)\u00E0 %%999", u"  1.2-3  ",
+                                         u"\u0081 \u05E9\u05DC\u05D5\u05DD"};
     std::u16string odd;
     for (const auto& s : candidates) {
         if (module.frmFonts->EditToacadWin(module.frmFonts->AcadToEditWin(s)) != s) {
