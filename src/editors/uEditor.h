@@ -20,7 +20,8 @@
 // * Each record keeps its own font (symbol maps included) and is written back with it.
 // * A line that is again what was gathered is not written, so its stored bytes stay as they were.
 // * The selection set this command made is deleted however the command ends; a set of that
-//   name that was already there is left alone (Add then fails and the command ends with it).
+//   name left in the drawing by an earlier run is deleted so that Add can make it again.
+// * Reverse keeps the CAD program's control codes ("%%c", "%%nnn" ...) whole.
 //
 // Keyboard: the shared keyboard mode (keyboard_mode.h) with the Hebrew and English tool buttons
 // as indicator, the unit's flag as busy mark and Timer2 as delay, the hook from showing to
