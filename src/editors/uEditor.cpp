@@ -202,6 +202,9 @@ TfrmEditor::TfrmEditor(forms::Backend& backend, KeyboardUnit& unit, TfrmFonts& f
     Memo1->SetAlignment(forms::TextAlignment::Right);
     Memo1->SetScrollBars(forms::ScrollBars::Both);
     Memo1->SetWantReturns(true);
+    // Its lines are in visual order, as the CAD program's font draws them: shown so, left to
+    // right, not laid out again by the platform's bidirectional rules.
+    Memo1->SetDrawnAsStored(true);
     memo_.emplace(*Memo1, backend.clipboard(), frmFonts);
     // The window opens with the caret in the texts, not on the Ok button an Enter would press.
     f.SetActiveControl(Memo1);
@@ -226,6 +229,9 @@ TfrmEditor::TfrmEditor(forms::Backend& backend, KeyboardUnit& unit, TfrmFonts& f
     Memo1->OnKeyDown = [this](forms::KeyCode& key, forms::ShiftState shift) { Memo1KeyDown(key, shift); };
     Memo1->OnChange = [this] { Memo1Change(); };
     Memo1->OnEnter = [this] { Memo1Enter(); };
+    // The status bar follows the caret wherever it goes: arrow keys and clicks too.
+    Memo1->OnKeyUp = [this](forms::KeyCode&, forms::ShiftState) { ShowCaretPosition(); };
+    Memo1->OnClick = [this] { ShowCaretPosition(); };
     cbxsearch->OnKeyDown = [this](forms::KeyCode& key, forms::ShiftState shift) { cbxsearchKeyDown(key, shift); };
     Timer2->OnTimer = [this] { Timer2Timer(); };
     f.OnCreate = [this] { FormCreate(); };

@@ -22,6 +22,7 @@ void HeadlessEdit::UserClick() {
 void HeadlessMemo::UserClick() {
     form_.FocusByMouse(*this);
     buffer_.SetSelection(buffer_.Length(), buffer_.Length());
+    form_.Fire(OnClick);
 }
 
 // ---- Memo ----

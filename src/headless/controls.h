@@ -247,6 +247,8 @@ public:
     void BeginUpdate() override { ++updateDepth_; }
     void EndUpdate() override;
     bool Updating() const override { return updateDepth_ > 0; }
+    bool DrawnAsStored() const override { return drawnAsStored_; }
+    void SetDrawnAsStored(bool asStored) override { drawnAsStored_ = asStored; }
 
     bool WantsKey(forms::KeyCode key, forms::ShiftState shift) const override;
     void UserClick() override;
@@ -263,6 +265,7 @@ private:
     bool wantReturns_ = true;
     bool wantTabs_ = false;
     int updateDepth_ = 0;
+    bool drawnAsStored_ = false;  // nothing is drawn here: kept for the program to read
 };
 
 class HeadlessComboBox final : public TextControl<forms::ComboBox> {

@@ -171,6 +171,28 @@ TEST_F(FindReplaceEditorTest, HebrewIsTypedInVisualOrder) {
     EXPECT_EQ(Text(0), u"א 12 םולש");
 }
 
+// The lines are drawn as stored, and the status bar shows the caret's line and column wherever
+// it goes: a click, the arrow keys.
+TEST_F(FindReplaceEditorTest, TheStatusBarFollowsTheCaret) {
+    AddTexts({u"abc", u"de"});
+    const auto shown = [&](const char* row, const char* col) {
+        return [=, this](forms::Form&) {
+            EXPECT_EQ(editor().StatusBar1->PanelText(0), std::u16string(row, row + std::char_traits<char>::length(row)));
+            EXPECT_EQ(editor().StatusBar1->PanelText(1), std::u16string(col, col + std::char_traits<char>::length(col)));
+        };
+    };
+    user.Then([&](forms::Form&) { EXPECT_TRUE(memo().DrawnAsStored()); })
+        .PlaceCaret(u"Memo1", 6)
+        .Then(shown("1", "1"))
+        .Press(u"Memo1", forms::vk::Left)
+        .Then(shown("1", "0"))
+        .Press(u"Memo1", forms::vk::Up)
+        .Press(u"Memo1", forms::vk::End)
+        .Then(shown("0", "3"))
+        .Click(u"btnOk");
+    ASSERT_TRUE(module.Replace().ok());
+}
+
 // Next to Hebrew, Backspace deletes the character to the right of the caret and Delete the one
 // to its left (the logical previous and next); with the English layout, or over a selection,
 // they keep their own directions.
