@@ -77,7 +77,9 @@ TEST(StoredParagraphs, KeptLinesAreALineDiff) {
     // A stretch too long for the diff's table is matched greedily, still in order.
     Lines loaded, edited;
     for (int i = 0; i < 3001; ++i) {
-        loaded.push_back(u"l" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) + u"-" + std::u16string(static_cast<std::size_t>(i / 10 + 1), u'x'));
+        std::u16string line(static_cast<std::size_t>(i / 10 + 1), u'x');  // unique: its length and last digit
+        line.push_back(static_cast<char16_t>(u'0' + i % 10));
+        loaded.push_back(line);
         edited.push_back(i % 3 == 0 ? u"new" : loaded.back());
     }
     edited.front() = u"changed";

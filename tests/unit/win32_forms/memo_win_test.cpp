@@ -434,6 +434,9 @@ TEST_F(MemoWindowTest, DrawnAsStoredShowsEveryLineLeftToRightAsItIsHeld) {
         ::GetClientRect(w, &client);
         POINT origin{0, 0};
         ::ClientToScreen(w, &origin);
+        // The caret goes below the lines compared, where its blinking covers none of them.
+        SendStroke(VK_END, {VK_CONTROL});
+        expect(WaitFor([&] { return selection().first == first.size() + second.size() + 4; }), "Ctrl+End");
         ::Sleep(200);  // the painting is done
         const Picture shown = Take(screen, origin.x, origin.y, client.right, client.bottom);
         ::ReleaseDC(nullptr, screen);
@@ -457,7 +460,7 @@ TEST_F(MemoWindowTest, DrawnAsStoredShowsEveryLineLeftToRightAsItIsHeld) {
         SendClick(w, {third.x + width / 4, third.y + height / 2});
         expect(WaitFor([&] { return selection() == std::make_pair(DWORD{2}, DWORD{2}); }), "the click's column");
         afterClick = selection();
-        SendText(u"x");
+        test::SendText(u"x");
         expect(WaitFor([&] { return selection() == std::make_pair(DWORD{3}, DWORD{3}); }), "typed at the caret");
         afterTyping = selection();
         SendStroke(VK_LEFT);
