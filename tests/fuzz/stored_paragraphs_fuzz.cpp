@@ -78,10 +78,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(EndsWithParagraphCode(stored) == body.ends_with(kParagraph));
     FUZZ_CHECK(body == joined || body == joined + std::u16string(kParagraph));
 
-    // Written back as the editor writes them, joined by the code, the last one closed as read.
+    // Written back as the editor writes them, joined by the code, the last one closed as read:
+    // they read again as the same paragraphs, unless what is written is itself one format group
+    // (a group that wrapped another: the outer one is not written back, the inner one then wraps
+    // the text).
     std::u16string written = joined;
     if (EndsWithParagraphCode(stored)) written += kParagraph;
-    FUZZ_CHECK(StoredParagraphs(written) == paragraphs);
+    FUZZ_CHECK(StoredParagraphs(written) == paragraphs || (body.size() != stored.size() && WrappedInOneGroup(written)));
 
     // The paragraphs against a second list made of the same pieces (every other one changed):
     // what the diff keeps is equal, in order, and at least every unchanged one.
