@@ -183,6 +183,7 @@ void Tfrmmtext::FillMemo() {
     SetAlignment(mttx.AttachmentPoint() == kTopRight);
     loadedText_ = mttx.TextString();
     storedParagraphs_ = StoredParagraphs(loadedText_);
+    loadedClosed_ = EndsWithParagraphCode(loadedText_);
     guessedType = StartInGuessedType(frmFonts_, storedParagraphs_);
     if (guessedType) form_->SetCaption(CaptionWithTypeGuessed(form_->Caption()));
     shownLines_.clear();
@@ -198,30 +199,21 @@ void Tfrmmtext::SetAlignment(bool right) {
     Memo1->SetRightToLeft(right);
 }
 
-std::u16string Tfrmmtext::StoredText(std::size_t& longest) const {
+std::u16string Tfrmmtext::StoredText(bool closeLast, std::size_t& longest) const {
     const std::vector<std::u16string> lines = Memo1->Lines();
-    // The lines the user kept at the start and at the end keep their stored form.
-    const std::size_t common = std::min(lines.size(), shownLines_.size());
-    std::size_t head = 0;
-    while (head < common && lines[head] == shownLines_[head]) ++head;
-    std::size_t tail = 0;
-    while (tail < common - head && lines[lines.size() - 1 - tail] == shownLines_[shownLines_.size() - 1 - tail]) ++tail;
-
+    const std::vector<std::size_t> kept = KeptLines(shownLines_, lines);
     std::u16string text;
     longest = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::u16string stored;
-        if (i < head) {
-            stored = storedParagraphs_[i];
-        } else if (i >= lines.size() - tail) {
-            stored = storedParagraphs_[shownLines_.size() - (lines.size() - i)];
-        } else {
-            stored = frmFonts_.EditToacadWin(lines[i]);
-        }
+        const std::u16string stored = kept[i] != kNotKept ? storedParagraphs_[kept[i]] : frmFonts_.EditToacadWin(lines[i]);
         longest = std::max(longest, stored.size());
+        if (i > 0) text += kParagraph;
         text += stored;
-        text += kParagraph;
     }
+    // The memo ends every line with a line break, the stored text its last paragraph only when
+    // it had the code or the user added a last line.
+    const bool addedLastLine = !lines.empty() && lines.size() > shownLines_.size() && kept.back() == kNotKept;
+    if (closeLast || addedLastLine) text += kParagraph;
     return text;
 }
 
@@ -233,7 +225,8 @@ void Tfrmmtext::ExplodeAndRedraw(std::u16string_view explode) const {
 void Tfrmmtext::CreateMtext() {
     if (Memo1->LineCount() == 0) return;
     std::size_t longest = 0;
-    const std::u16string text = StoredText(longest);
+    // A new text ends every paragraph, the last one too, with the code.
+    const std::u16string text = StoredText(true, longest);
     const host::IAcadBlock space = doc.ActiveLayout().Block();
     mttx = space.AddMText(pp, ihh * static_cast<double>(longest), text);
     mttx.StyleName(cstyle.Name());
@@ -248,7 +241,7 @@ void Tfrmmtext::EditMtext() {
     // Nothing changed: the text stays exactly as it was read, format group and all.
     if (Memo1->Lines() != shownLines_) {
         std::size_t longest = 0;
-        mttx.TextString(StoredText(longest));
+        mttx.TextString(StoredText(loadedClosed_, longest));
     }
     if (alignmentChosen_) mttx.AttachmentPoint(btnR->Down() ? kTopRight : kTopLeft);
     // The edited text need not be the drawing's last entity: EXPLODE selects it by its handle,

@@ -8,9 +8,11 @@
 // calls CreateMtext or EditMtext; then it frees it. Nothing is written while the user types.
 //
 // What an edit keeps: a paragraph the user left as it was shown keeps its stored form (codes,
-// bytes outside the font's form), OK with nothing changed leaves the text exactly as it was
-// read, the attachment point is written only when the user chose an alignment, and a text whose
-// leading format group does not close at its end is loaded whole rather than cut.
+// bytes outside the font's form) wherever it now stands among added, removed and changed lines;
+// OK with nothing changed leaves the text exactly as it was read; the last paragraph code is
+// written only when the text had one or the user added a last line; the attachment point is
+// written only when the user chose an alignment; and a text whose leading format group does not
+// wrap it whole is loaded as it is rather than cut.
 //
 // Its keyboard language is the shared keyboard mode (keyboard_mode.h) with this editor's
 // policy: btnHeb / btnEng pressed show the language, the unit's flag is the busy mark, Timer2
@@ -140,9 +142,10 @@ private:
     void UseStyle();
     void FillStatusBar();
     void SetAlignment(bool right);
-    // The memo's lines in stored form, each followed by "\P"; `longest` gets the length of the
-    // longest converted line. Lines the user left as they were loaded keep their stored form.
-    std::u16string StoredText(std::size_t& longest) const;
+    // The memo's lines in stored form joined by "\P", the last followed by it when `closeLast`
+    // or when the user added a last line; `longest` gets the length of the longest stored line.
+    // Lines the user left as they were loaded keep their stored form, wherever they now are.
+    std::u16string StoredText(bool closeLast, std::size_t& longest) const;
     // The command string `explode` when "Explode" is checked, then "REDRAW".
     void ExplodeAndRedraw(std::u16string_view explode) const;
 
@@ -153,6 +156,7 @@ private:
     std::u16string loadedText_;
     std::vector<std::u16string> storedParagraphs_;
     std::vector<std::u16string> shownLines_;
+    bool loadedClosed_ = false;  // its last paragraph was followed by "\P"
     bool alignmentChosen_ = false;  // the user clicked btnR or btnL
     std::unique_ptr<forms::Form> form_;  // last: destroyed first, while the handlers' state exists
 };

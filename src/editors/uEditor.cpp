@@ -5,10 +5,11 @@
 #include <utility>
 
 #include "codec/cp1255.h"
-#include "codec/run_reversal.h"
 #include "editors/number_text.h"
+#include "editors/reversed_line.h"
 #include "forms/busy_cursor.h"
 #include "forms/message_box.h"
+#include "host/automation_error.h"
 
 namespace lumo::editors {
 namespace {
@@ -57,6 +58,24 @@ private:
     const host::IAcadSelectionSet& set_;
     bool armed_ = true;
 };
+
+// The name is ours: a set of that name left in the drawing (a Delete that failed, a script that
+// stopped half way) is deleted and Add tried again. When that fails too, the command ends with
+// the host's answer to the first Add.
+host::IAcadSelectionSet AddSelectionSet(const host::IAcadSelectionSets& sets) {
+    const std::u16string name(kSelectionSetName);
+    try {
+        return sets.Add(name);
+    } catch (const host::AutomationError&) {
+        const std::exception_ptr refused = std::current_exception();
+        try {
+            sets.Item(name).Delete();
+        } catch (const host::AutomationError&) {
+            std::rethrow_exception(refused);
+        }
+    }
+    return sets.Add(name);
+}
 
 std::u16string Decimal(int n) {
     const std::string digits = std::to_string(n);
@@ -183,6 +202,9 @@ TfrmEditor::TfrmEditor(forms::Backend& backend, KeyboardUnit& unit, TfrmFonts& f
     Memo1->SetAlignment(forms::TextAlignment::Right);
     Memo1->SetScrollBars(forms::ScrollBars::Both);
     Memo1->SetWantReturns(true);
+    // Its lines are in visual order, as the CAD program's font draws them: shown so, left to
+    // right, not laid out again by the platform's bidirectional rules.
+    Memo1->SetDrawnAsStored(true);
     memo_.emplace(*Memo1, backend.clipboard(), frmFonts);
     // The window opens with the caret in the texts, not on the Ok button an Enter would press.
     f.SetActiveControl(Memo1);
@@ -207,6 +229,9 @@ TfrmEditor::TfrmEditor(forms::Backend& backend, KeyboardUnit& unit, TfrmFonts& f
     Memo1->OnKeyDown = [this](forms::KeyCode& key, forms::ShiftState shift) { Memo1KeyDown(key, shift); };
     Memo1->OnChange = [this] { Memo1Change(); };
     Memo1->OnEnter = [this] { Memo1Enter(); };
+    // The status bar follows the caret wherever it goes: arrow keys and clicks too.
+    Memo1->OnKeyUp = [this](forms::KeyCode&, forms::ShiftState) { ShowCaretPosition(); };
+    Memo1->OnClick = [this] { ShowCaretPosition(); };
     cbxsearch->OnKeyDown = [this](forms::KeyCode& key, forms::ShiftState shift) { cbxsearchKeyDown(key, shift); };
     Timer2->OnTimer = [this] { Timer2Timer(); };
     f.OnCreate = [this] { FormCreate(); };
@@ -229,8 +254,7 @@ void TfrmEditor::FormCreate() {
 // ---- Gathering ----
 
 void TfrmEditor::hreplace() {
-    // A set of this name that is already there fails Add: it is not ours to reuse or delete.
-    const host::IAcadSelectionSet set = doc.SelectionSets().Add(std::u16string(kSelectionSetName));
+    const host::IAcadSelectionSet set = AddSelectionSet(doc.SelectionSets());
     SelectionSetGuard guard(set);
     set.SelectOnScreen(kEntityTypeCode, host::Variant(std::u16string(kTextFilter)));
     if (set.count() == 0) {
@@ -501,7 +525,7 @@ void TfrmEditor::btn1Click() {
     std::vector<std::u16string> lines = Memo1->Lines();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].empty()) continue;
-        lines[i] = Widen(ReverseStr(Narrow(lines[i])));
+        lines[i] = ReverseKeepingCodes(lines[i]);
         MarkRecord(i);
     }
     SetMemoLines(lines);

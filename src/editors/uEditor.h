@@ -2,10 +2,11 @@
 // uEditor: the find-and-replace editor TfrmEditor, a modal window that lists the single-line
 // texts the user selects on screen in one memo (TCPMemo), a line per text, ordered from the top
 // of the drawing down and right to left within a row. A line shows its text in visual order,
-// as the drawing displays it (the DOS family of conversions). The user edits, finds and replaces
-// (with or without a prompt per occurrence), undoes everything, reverses every line and adds a
-// number to every line's first number; closing through OK or the close box writes back each
-// text whose line changed, Cancel nothing.
+// as the drawing displays it (the DOS family of conversions), drawn left to right as stored
+// with no bidirectional layout by the platform; the status bar shows the caret's line and
+// column. The user edits, finds and replaces (with or without a prompt per occurrence), undoes
+// everything, reverses every line and adds a number to every line's first number; closing
+// through OK or the close box writes back each text whose line changed, Cancel nothing.
 //
 // The Replace command creates it, stores it in the module's instance variable frmEditor, hands
 // over iii, iiap and doc, calls hreplace (which selects, fills, shows and writes back) and frees
@@ -20,7 +21,8 @@
 // * Each record keeps its own font (symbol maps included) and is written back with it.
 // * A line that is again what was gathered is not written, so its stored bytes stay as they were.
 // * The selection set this command made is deleted however the command ends; a set of that
-//   name that was already there is left alone (Add then fails and the command ends with it).
+//   name left in the drawing by an earlier run is deleted so that Add can make it again.
+// * Reverse keeps the CAD program's control codes ("%%c", "%%nnn" ...) whole.
 //
 // Keyboard: the shared keyboard mode (keyboard_mode.h) with the Hebrew and English tool buttons
 // as indicator, the unit's flag as busy mark and Timer2 as delay, the hook from showing to

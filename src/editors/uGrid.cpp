@@ -20,6 +20,14 @@ std::u16string DecimalText(std::size_t n) {
 
 }  // namespace
 
+std::u16string UnreadAttributesNote(const std::vector<std::u16string>& positions) {
+    if (positions.empty()) return {};
+    std::u16string list;
+    for (const auto& p : positions) list += (list.empty() ? u"" : u", ") + p;
+    return positions.size() == 1 ? u"Attribute " + list + u" could not be read; its row cannot be edited."
+                                 : u"Attributes " + list + u" could not be read; their rows cannot be edited.";
+}
+
 TfrmGrid::TfrmGrid(forms::Backend& backend, platform::Keyboard& keyboard, TfrmFonts& frmFonts)
     : keyboard_(keyboard), frmFonts_(frmFonts) {
     form_ = backend.CreateForm({.name = u"frmGrid",
@@ -34,6 +42,7 @@ TfrmGrid::TfrmGrid(forms::Backend& backend, platform::Keyboard& keyboard, TfrmFo
     lblName = &f.AddLabel({.name = u"lblName", .parent = Panel1, .bounds = {100, 5, 60, 17}});
     lblName->SetCaption(kGridBlockLabel);
     lblName->SetFont({.height = 15});
+    lblNote = &f.AddLabel({.name = u"lblNote", .parent = Panel1, .bounds = {170, 5, 350, 17}});
 
     Panel2 = &f.AddPanel({.name = u"Panel2", .bounds = {0, 533, 526, 30}, .align = forms::Align::Bottom});
     btnH = &f.AddButton({.name = u"btnH", .parent = Panel2, .bounds = {8, 5, 65, 20}});
@@ -125,6 +134,7 @@ void TfrmGrid::EditBlock(const host::IAcadEntity& /*entity*/) {
         }
     }
     doc = iiap.ActiveDocument();
+    std::vector<std::u16string> unread;
     for (tat& r : datr) {
         // The grid reads right to left: its surface orders the position number as such.
         const std::u16string key = Widen(VisualOrder(ParagraphDirection::RightToLeft, Narrow(r.prompt)));
@@ -133,8 +143,14 @@ void TfrmGrid::EditBlock(const host::IAcadEntity& /*entity*/) {
             GuessStyleType(r.style);
             r.shown = frmFonts_.AcadToEditWinG(r.text);
         }
-        grid->InsertRow(frmFonts_.AcadToEditWinG(key), r.shown, true);
+        const int row = grid->InsertRow(frmFonts_.AcadToEditWinG(key), r.shown, true);
+        // Nothing typed there could be written: the row refuses it rather than lose it.
+        if (!r.atr) {
+            grid->SetRowReadOnly(row, true);
+            unread.push_back(r.prompt);
+        }
     }
+    lblNote->SetCaption(UnreadAttributesNote(unread));
     if (!guessedStyles.empty()) form_->SetCaption(CaptionWithTypeGuessed(form_->Caption()));
 }
 

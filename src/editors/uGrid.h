@@ -10,7 +10,8 @@
 // never. Nothing is written while the user types.
 //
 // The rows are the attributes: the user can neither add, delete nor rename rows (the Name cells
-// are read-only), so row k always belongs to record k - 1. A value the user left as it was
+// are read-only), so row k always belongs to record k - 1. A row whose attribute could not be
+// read is empty and read-only (typing there beeps), and the note above the grid says why. A value the user left as it was
 // shown is written back exactly as it was stored; only a changed value is encoded again, so a
 // stored string that would not survive decoding and encoding (%%nnn codes, bytes outside the
 // font's form) keeps its bytes.
@@ -42,6 +43,10 @@ inline constexpr std::u16string_view kGridCaptionPrefix = u"Velt Attribut Editor
 inline constexpr std::u16string_view kGridBlockLabel = u"Block  :";
 inline constexpr std::u16string_view kGridToEnglish = u"&English";
 inline constexpr std::u16string_view kGridToHebrew = u"&Hebrew";
+
+// The note over the grid when attributes could not be read: "Attribute 2 could not be read; its
+// row cannot be edited." or "Attributes 2, 4 could not be read; their rows cannot be edited."
+std::u16string UnreadAttributesNote(const std::vector<std::u16string>& positions);
 
 // One attribute of the block, as EditBlock read it.
 struct tat {
@@ -104,6 +109,7 @@ public:
     // ---- Controls, by their designer names ----
     forms::Panel* Panel1 = nullptr;
     forms::Label* lblName = nullptr;
+    forms::Label* lblNote = nullptr;  // why a row cannot be edited; empty when every row can
     forms::ValueGrid* grid = nullptr;
     forms::Panel* Panel2 = nullptr;
     forms::Button* btnH = nullptr;

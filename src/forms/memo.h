@@ -71,6 +71,17 @@ public:
     virtual void EndUpdate() = 0;
     virtual bool Updating() const = 0;
 
+    // Drawn as stored: each line's characters go left to right in the order the text holds
+    // them, with none of the platform's bidirectional reordering (for text kept in visual order,
+    // as a CAD program's font draws it). The caret, the selection, the arrow keys and the mouse
+    // follow that order: position p of a line is p columns from its start. Meant for a fixed-pitch
+    // font. Off by default.
+    virtual bool DrawnAsStored() const = 0;
+    virtual void SetDrawnAsStored(bool asStored) = 0;
+
+    // Runs after a click of the user's (or a drag with the mouse) has placed the caret.
+    std::function<void()> OnClick;
+
 protected:
     using CustomEdit::CustomEdit;
 };

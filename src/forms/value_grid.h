@@ -55,6 +55,12 @@ public:
     // Removes data row `row`; the grid keeps one empty row when it was the last.
     virtual void DeleteRow(int row) = 0;
 
+    // A read-only data row: the user cannot change its cells (typing, Backspace, Delete, cut
+    // and paste are refused with the platform's beep); the program still can. The flag stays
+    // with its row. std::out_of_range for a row that does not exist.
+    virtual bool RowReadOnly(int row) const = 0;
+    virtual void SetRowReadOnly(int row, bool readOnly) = 0;
+
     // The current cell.
     virtual int Row() const = 0;
     virtual void SetRow(int row) = 0;

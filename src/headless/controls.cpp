@@ -22,6 +22,7 @@ void HeadlessEdit::UserClick() {
 void HeadlessMemo::UserClick() {
     form_.FocusByMouse(*this);
     buffer_.SetSelection(buffer_.Length(), buffer_.Length());
+    form_.Fire(OnClick);
 }
 
 // ---- Memo ----
@@ -156,6 +157,7 @@ void HeadlessValueGrid::SetCell(int col, int row, std::u16string_view text) {
     if (index >= keys_.size()) {
         keys_.emplace_back();
         values_.emplace_back();
+        readOnly_.push_back(false);
     }
     (col == 0 ? keys_ : values_)[index].assign(text);
     if (row == row_ && col == col_) LoadEditor();
@@ -167,15 +169,18 @@ int HeadlessValueGrid::InsertRow(std::u16string_view key, std::u16string_view va
     if (onlyEmptyRow) {
         keys_.assign(1, std::u16string(key));
         values_.assign(1, std::u16string(value));
+        readOnly_.assign(1, false);
         row = 1;
     } else if (append) {
         keys_.emplace_back(key);
         values_.emplace_back(value);
+        readOnly_.push_back(false);
         row = static_cast<int>(keys_.size());
     } else {
         const auto at = static_cast<std::ptrdiff_t>(row_ - 1);
         keys_.emplace(keys_.begin() + at, key);
         values_.emplace(values_.begin() + at, value);
+        readOnly_.insert(readOnly_.begin() + at, false);
         row = row_;
     }
     LoadEditor();
@@ -188,10 +193,30 @@ void HeadlessValueGrid::DeleteRow(int row) {
     if (index < keys_.size()) {
         keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(index));
         values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(index));
+        readOnly_.erase(readOnly_.begin() + static_cast<std::ptrdiff_t>(index));
     }
     row_ = std::min(row_, RowCount() - 1);
     LoadEditor();
 }
+
+bool HeadlessValueGrid::RowReadOnly(int row) const {
+    if (row < 1 || row >= RowCount()) throw std::out_of_range("grid row " + std::to_string(row) + " does not exist");
+    const auto index = static_cast<std::size_t>(row - 1);
+    return index < readOnly_.size() && readOnly_[index];
+}
+
+void HeadlessValueGrid::SetRowReadOnly(int row, bool readOnly) {
+    if (row < 1 || row >= RowCount()) throw std::out_of_range("grid row " + std::to_string(row) + " does not exist");
+    const auto index = static_cast<std::size_t>(row - 1);
+    if (index >= keys_.size()) {  // the empty row of a grid without data becomes a data row
+        keys_.emplace_back();
+        values_.emplace_back();
+        readOnly_.push_back(false);
+    }
+    readOnly_[index] = readOnly;
+}
+
+void HeadlessValueGrid::Refuse() const { form_.backend().Beep(); }
 
 void HeadlessValueGrid::SetRow(int row) {
     if (row < 1 || row >= RowCount()) throw std::out_of_range("grid row " + std::to_string(row) + " does not exist");
@@ -219,6 +244,7 @@ void HeadlessValueGrid::StoreEditor(bool changed) {
         values_.emplace_back();
     }
     (col_ == 0 ? keys_ : values_)[index] = editor_.text();
+    if (readOnly_.size() < keys_.size()) readOnly_.resize(keys_.size(), false);
 }
 
 void HeadlessValueGrid::KeyDownDefault(forms::KeyCode key, forms::ShiftState shift) {
@@ -245,6 +271,8 @@ void HeadlessValueGrid::KeyDownDefault(forms::KeyCode key, forms::ShiftState shi
                 if (options_.deleteRows) DeleteRow(row_);
             } else if (Editable()) {
                 StoreEditor(editor_.DeleteForward());
+            } else if (shift.None() && RowReadOnly(row_)) {
+                Refuse();
             }
             break;
         case vk::Insert:
@@ -255,7 +283,10 @@ void HeadlessValueGrid::KeyDownDefault(forms::KeyCode key, forms::ShiftState shi
 }
 
 void HeadlessValueGrid::CharInput(char16_t ch) {
-    if (!Editable()) return;
+    if (!Editable()) {
+        if (RowReadOnly(row_) && (ch == 0x08 || (ch >= 0x20 && ch != 0x7F))) Refuse();
+        return;
+    }
     if (ch == 0x08) {
         StoreEditor(editor_.Backspace());
     } else if (ch >= 0x20 && ch != 0x7F) {

@@ -247,6 +247,8 @@ public:
     void BeginUpdate() override { ++updateDepth_; }
     void EndUpdate() override;
     bool Updating() const override { return updateDepth_ > 0; }
+    bool DrawnAsStored() const override { return drawnAsStored_; }
+    void SetDrawnAsStored(bool asStored) override { drawnAsStored_ = asStored; }
 
     bool WantsKey(forms::KeyCode key, forms::ShiftState shift) const override;
     void UserClick() override;
@@ -263,6 +265,7 @@ private:
     bool wantReturns_ = true;
     bool wantTabs_ = false;
     int updateDepth_ = 0;
+    bool drawnAsStored_ = false;  // nothing is drawn here: kept for the program to read
 };
 
 class HeadlessComboBox final : public TextControl<forms::ComboBox> {
@@ -299,6 +302,8 @@ public:
     void SetCell(int col, int row, std::u16string_view text) override;
     int InsertRow(std::u16string_view key, std::u16string_view value, bool append) override;
     void DeleteRow(int row) override;
+    bool RowReadOnly(int row) const override;
+    void SetRowReadOnly(int row, bool readOnly) override;
     int Row() const override { return row_; }
     void SetRow(int row) override;
     int Col() const override { return col_; }
@@ -315,7 +320,9 @@ private:
     void CheckCell(int col, int row) const;
     void LoadEditor();
     void StoreEditor(bool changed);
-    bool Editable() const { return col_ == 1 || options_.editKeys; }
+    bool Editable() const { return (col_ == 1 || options_.editKeys) && !RowReadOnly(row_); }
+    // A change the user tried in a cell that is not editable: refused with a beep.
+    void Refuse() const;
 
     std::u16string titles_[2];
     int colWidths_[2] = {150, 150};
@@ -323,6 +330,7 @@ private:
     forms::ValueGridOptions options_;
     std::vector<std::u16string> keys_;
     std::vector<std::u16string> values_;
+    std::vector<bool> readOnly_;  // per data row, beside keys_ and values_
     int row_ = 1;
     int col_ = 1;
     TextBuffer editor_{false};

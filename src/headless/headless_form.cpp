@@ -278,6 +278,8 @@ void HeadlessForm::Perform(Action action) {
             auto& edit = Require<forms::CustomEdit>(action);
             FocusByMouse(RequireWidget(action));
             edit.Select(action.first, action.second);
+            // The mouse left the caret there: a memo hears of it as of a click.
+            if (auto* memo = dynamic_cast<forms::Memo*>(&edit)) Fire(memo->OnClick);
             break;
         }
         case Kind::SelectCell: {

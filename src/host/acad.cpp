@@ -90,6 +90,9 @@ void IAcadSelectionSet::Delete() const { self().Call(u"Delete"); }
 IAcadSelectionSet IAcadSelectionSets::Add(const std::u16string& name) const {
     return ObjectOf<IAcadSelectionSet>(self().Call(u"Add", {Variant(name)}));
 }
+IAcadSelectionSet IAcadSelectionSets::Item(const std::u16string& name) const {
+    return ObjectOf<IAcadSelectionSet>(self().Call(u"Item", {Variant(name)}));
+}
 
 IAcadMText IAcadBlock::AddMText(const Point& insertion, double width, const std::u16string& text) const {
     return ObjectOf<IAcadMText>(self().Call(u"AddMText", {Variant(insertion), Variant(width), Variant(text)}));

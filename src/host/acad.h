@@ -123,6 +123,8 @@ public:
     using HostObject::HostObject;
     // Fails when a set of that name exists.
     IAcadSelectionSet Add(const std::u16string& name) const;
+    // Fails when there is no set of that name.
+    IAcadSelectionSet Item(const std::u16string& name) const;
 };
 
 class IAcadBlock : public HostObject {

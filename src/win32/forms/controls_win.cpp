@@ -4,6 +4,7 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -707,6 +708,338 @@ void WinComboBox::SetItemIndex(int index) {
     ::SendMessageW(hwnd(), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     if (index == -1) ::SetWindowTextW(hwnd(), L"");
     CheckChanged();
+}
+
+}  // namespace lumo::win32
+
+// ---- Memo drawn as stored ----
+
+namespace lumo::win32 {
+namespace {
+
+// The messages after which the edit control may have moved the caret, changed the selection,
+// the text or the scrolling: the memo follows it then.
+bool MayMoveTheCaret(UINT message) {
+    switch (message) {
+        case WM_KEYDOWN: case WM_KEYUP: case WM_CHAR: case WM_IME_CHAR: case WM_SETFOCUS: case WM_KILLFOCUS:
+        case WM_SIZE: case WM_SETFONT: case WM_SETTEXT: case WM_HSCROLL: case WM_VSCROLL: case WM_MOUSEWHEEL:
+        case WM_CUT: case WM_PASTE: case WM_CLEAR: case WM_UNDO: case EM_UNDO: case EM_SETSEL: case EM_REPLACESEL:
+        case EM_SCROLLCARET: case EM_LINESCROLL: case EM_SCROLL: case EM_SETREADONLY: case WM_SETREDRAW:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A surrogate pair is one glyph: drawn together, from its first column.
+bool StartsPair(std::u16string_view s, std::size_t at) {
+    return at + 1 < s.size() && s[at] >= 0xD800 && s[at] <= 0xDBFF && s[at + 1] >= 0xDC00 && s[at + 1] <= 0xDFFF;
+}
+
+}  // namespace
+
+void WinMemo::SetDrawnAsStored(bool asStored) {
+    asStored_.on = asStored;
+    asStored_.xScroll = 0;
+    ReadSelectionEnds();
+    if (::GetFocus() == hwnd()) PlaceCaret();
+    ::InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
+int WinMemo::CaretPos() const {
+    if (!asStored_.on) return WinEditBase::CaretPos();
+    const auto [start, end] = Selection();
+    // The caret's end as last followed; a selection changed since without a message of ours
+    // (none is known) keeps the caret at its end.
+    if (std::min(asStored_.anchor, asStored_.caret) == start && std::max(asStored_.anchor, asStored_.caret) == end) return asStored_.caret;
+    return end;
+}
+
+WinMemo::Columns WinMemo::Measure() const {
+    Columns c;
+    const HDC dc = ::GetDC(hwnd());
+    if (dc != nullptr) {
+        const HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(CallEdit(WM_GETFONT, 0, 0)));
+        TEXTMETRICW tm{};
+        SIZE zero{};
+        if (::GetTextMetricsW(dc, &tm) != FALSE) c.height = std::max<int>(tm.tmHeight, 1);
+        if (::GetTextExtentPoint32W(dc, L"0", 1, &zero) != FALSE) c.width = std::max<int>(zero.cx, 1);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(hwnd(), dc);
+    }
+    CallEdit(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&c.format));
+    c.firstLine = static_cast<int>(CallEdit(EM_GETFIRSTVISIBLELINE, 0, 0));
+    return c;
+}
+
+POINT WinMemo::ColumnPoint(const Columns& c, int line, int column, int length) const {
+    const auto style = static_cast<DWORD>(::GetWindowLongW(hwnd(), GWL_STYLE));
+    int left = c.format.left - asStored_.xScroll;
+    if ((style & ES_RIGHT) != 0) left = c.format.right - length * c.width + asStored_.xScroll;
+    else if ((style & ES_CENTER) != 0) left = (c.format.left + c.format.right - length * c.width) / 2;
+    return {left + column * c.width, c.format.top + (line - c.firstLine) * c.height};
+}
+
+POINT WinMemo::PointOf(int position) const {
+    const Columns c = Measure();
+    const std::u16string text = Text();
+    position = std::clamp(position, 0, static_cast<int>(text.size()));
+    const int line = LineFromChar(position);
+    const int start = LineIndex(line);
+    const std::size_t lineEnd = text.find(u"\r\n", static_cast<std::size_t>(start));
+    const int length = static_cast<int>((lineEnd == std::u16string::npos ? text.size() : lineEnd) - static_cast<std::size_t>(start));
+    return ColumnPoint(c, line, std::min(position - start, length), length);
+}
+
+int WinMemo::PositionAt(POINT at) const {
+    const Columns c = Measure();
+    const std::u16string text = Text();
+    const auto starts = LineStarts();  // with the empty line after a final line break
+    const int rows = at.y < c.format.top ? -1 : (at.y - c.format.top) / c.height;
+    const int line = std::clamp(c.firstLine + rows, 0, static_cast<int>(starts.size()) - 1);
+    const int start = starts[static_cast<std::size_t>(line)];
+    const std::size_t lineEnd = text.find(u"\r\n", static_cast<std::size_t>(start));
+    const int length = static_cast<int>((lineEnd == std::u16string::npos ? text.size() : lineEnd) - static_cast<std::size_t>(start));
+    const POINT lineStart = ColumnPoint(c, line, 0, length);
+    // The nearer edge of the column under the point.
+    const int column = std::clamp(static_cast<int>(std::floor((at.x - lineStart.x + c.width / 2.0) / c.width)), 0, length);
+    int position = start + column;
+    if (position > start && StartsPair(text, static_cast<std::size_t>(position - 1))) ++position;  // never inside a pair
+    return std::min(position, start + length);
+}
+
+void WinMemo::ReadSelectionEnds() {
+    DWORD start = 0;
+    DWORD end = 0;
+    CallEdit(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const int s = static_cast<int>(start);
+    const int e = static_cast<int>(end);
+    POINT shown{};
+    const bool focused = ::GetFocus() == hwnd() && ::GetCaretPos(&shown) != FALSE;
+    // The edit control moved its caret (to its own layout's place): that tells which end it is at.
+    const bool moved = focused && (shown.x != asStored_.caretShownAt.x || shown.y != asStored_.caretShownAt.y);
+    const bool same = std::min(asStored_.anchor, asStored_.caret) == s && std::max(asStored_.anchor, asStored_.caret) == e;
+    if (same && !moved) return;
+    int caret = e;
+    if (s != e && moved) {
+        const LRESULT atStart = CallEdit(EM_POSFROMCHAR, start, 0);
+        const LRESULT atEnd = CallEdit(EM_POSFROMCHAR, end, 0);
+        const auto matches = [&](LRESULT at) {
+            return at != -1 && static_cast<short>(LOWORD(at)) == shown.x && static_cast<short>(HIWORD(at)) == shown.y;
+        };
+        if (matches(atStart) && !matches(atEnd)) caret = s;
+    } else if (s != e && same) {
+        caret = asStored_.caret;
+    }
+    asStored_.caret = caret;
+    asStored_.anchor = caret == s ? e : s;
+}
+
+void WinMemo::PlaceCaret() {
+    const Columns c = Measure();
+    POINT at = PointOf(asStored_.caret);
+    // In view: the lines move sideways by whole columns until the caret's column shows.
+    const bool right = (::GetWindowLongW(hwnd(), GWL_STYLE) & ES_RIGHT) != 0;
+    const int overLeft = c.format.left - at.x;
+    const int overRight = at.x + 1 - c.format.right;
+    int shift = 0;
+    if (overLeft > 0) shift = (overLeft + c.width - 1) / c.width * c.width;
+    else if (overRight > 0) shift = -((overRight + c.width - 1) / c.width * c.width);
+    if (shift != 0) {
+        asStored_.xScroll = std::max(0, asStored_.xScroll + (right ? shift : -shift));
+        at = PointOf(asStored_.caret);
+    }
+    ::SetCaretPos(at.x, at.y);
+    asStored_.caretShownAt = at;
+}
+
+void WinMemo::FollowEditControl() {
+    if (asStored_.following) return;
+    asStored_.following = true;
+    ReadSelectionEnds();
+    if (::GetFocus() == hwnd()) PlaceCaret();
+    ::InvalidateRect(hwnd(), nullptr, FALSE);
+    asStored_.following = false;
+}
+
+void WinMemo::SelectTo(int anchor, int caret) {
+    asStored_.anchor = anchor;
+    asStored_.caret = caret;
+    // Our own selection: there is nothing to learn from where the edit control puts its caret.
+    asStored_.following = true;
+    ::SendMessageW(hwnd(), EM_SETSEL, static_cast<WPARAM>(anchor), caret);
+    asStored_.following = false;
+    if (::GetFocus() == hwnd()) PlaceCaret();
+    ::InvalidateRect(hwnd(), nullptr, FALSE);
+}
+
+void WinMemo::MouseDown(POINT at, bool shift, bool wholeWord) {
+    if (::GetFocus() != hwnd()) ::SetFocus(hwnd());
+    const int position = PositionAt(at);
+    if (wholeWord) {
+        const std::u16string text = Text();
+        const auto blank = [&](int i) { return text[static_cast<std::size_t>(i)] == u' ' || text[static_cast<std::size_t>(i)] == u'\r' || text[static_cast<std::size_t>(i)] == u'\n'; };
+        int from = position;
+        int to = position;
+        while (from > 0 && !blank(from - 1)) --from;
+        while (to < static_cast<int>(text.size()) && !blank(to)) ++to;
+        SelectTo(from, to);
+        return;
+    }
+    if (shift) ReadSelectionEnds();
+    SelectTo(shift ? asStored_.anchor : position, position);
+    asStored_.dragging = true;
+    ::SetCapture(hwnd());
+}
+
+void WinMemo::PaintAsStored() {
+    // Everything is drawn every time: what the edit control found to be out of date is measured
+    // in its own layout, which is not the one shown.
+    ::InvalidateRect(hwnd(), nullptr, FALSE);
+    PAINTSTRUCT ps{};
+    const HDC screen = ::BeginPaint(hwnd(), &ps);
+    if (screen == nullptr) return;
+    RECT client{};
+    ::GetClientRect(hwnd(), &client);
+    const HDC dc = ::CreateCompatibleDC(screen);
+    const HBITMAP bitmap = ::CreateCompatibleBitmap(screen, std::max<LONG>(client.right, 1), std::max<LONG>(client.bottom, 1));
+    const HGDIOBJ oldBitmap = ::SelectObject(dc, bitmap);
+    const auto style = static_cast<DWORD>(::GetWindowLongW(hwnd(), GWL_STYLE));
+    const bool enabled = ::IsWindowEnabled(hwnd()) != FALSE;
+    // The parent chooses the colours, as it does for the edit control (a read-only or disabled
+    // one asks as a static control does).
+    ::SetTextColor(dc, ::GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+    ::SetBkColor(dc, ::GetSysColor((style & ES_READONLY) != 0 || !enabled ? COLOR_3DFACE : COLOR_WINDOW));
+    auto brush = reinterpret_cast<HBRUSH>(::SendMessageW(::GetParent(hwnd()), (style & ES_READONLY) != 0 || !enabled ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT,
+                                                         reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd())));
+    if (brush == nullptr) brush = ::GetSysColorBrush(COLOR_WINDOW);
+    ::FillRect(dc, &client, brush);
+    const COLORREF textColour = ::GetTextColor(dc);
+    const COLORREF backColour = ::GetBkColor(dc);
+
+    const Columns c = Measure();
+    const HGDIOBJ oldFont = ::SelectObject(dc, reinterpret_cast<HFONT>(CallEdit(WM_GETFONT, 0, 0)));
+    ::SetTextAlign(dc, TA_LEFT | TA_TOP);
+    ::SetBkMode(dc, OPAQUE);
+    const std::u16string text = Text();
+    const auto starts = LineStarts();
+    const auto [selStart, selEnd] = Selection();
+    const int rows = (c.format.bottom - c.format.top + c.height - 1) / c.height;
+    for (int line = c.firstLine; line < c.firstLine + rows && line < static_cast<int>(starts.size()); ++line) {
+        const int start = starts[static_cast<std::size_t>(line)];
+        const std::size_t lineEnd = text.find(u"\r\n", static_cast<std::size_t>(start));
+        const std::u16string_view shown = std::u16string_view(text).substr(
+            static_cast<std::size_t>(start), (lineEnd == std::u16string::npos ? text.size() : lineEnd) - static_cast<std::size_t>(start));
+        const int length = static_cast<int>(shown.size());
+        const POINT origin = ColumnPoint(c, line, 0, length);
+        // One call a character: a run of Hebrew handed over whole would be laid out right to
+        // left again.
+        for (std::size_t i = 0; i < shown.size();) {
+            const std::size_t units = StartsPair(shown, i) ? 2 : 1;
+            const int at = start + static_cast<int>(i);
+            const bool selected = at >= selStart && at < selEnd;
+            ::SetTextColor(dc, selected ? ::GetSysColor(COLOR_HIGHLIGHTTEXT) : textColour);
+            ::SetBkColor(dc, selected ? ::GetSysColor(COLOR_HIGHLIGHT) : backColour);
+            const int x = origin.x + static_cast<int>(i) * c.width;
+            RECT cell{x, origin.y, x + static_cast<int>(units) * c.width, origin.y + c.height};
+            RECT clip{};
+            ::IntersectRect(&clip, &cell, &c.format);
+            if (!::IsRectEmpty(&clip)) {
+                const std::wstring glyph = ToWide(shown.substr(i, units));
+                ::ExtTextOutW(dc, x, origin.y, ETO_OPAQUE | ETO_CLIPPED, &clip, glyph.c_str(), static_cast<UINT>(glyph.size()), nullptr);
+            }
+            i += units;
+        }
+    }
+    ::SelectObject(dc, oldFont);
+    ::BitBlt(screen, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+    ::SelectObject(dc, oldBitmap);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    ::EndPaint(hwnd(), &ps);
+}
+
+bool WinMemo::OwnEditMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (!asStored_.on) {
+        if (message != WM_LBUTTONUP) return false;
+        result = StandardEditMessage(message, wParam, lParam);
+        form().Fire(OnClick);
+        return true;
+    }
+    const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    switch (message) {
+        case WM_PAINT:
+            PaintAsStored();
+            result = 0;
+            return true;
+        case WM_ERASEBKGND:
+            result = 1;  // the painting covers it all
+            return true;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            MouseDown(at, (wParam & MK_SHIFT) != 0, message == WM_LBUTTONDBLCLK);
+            result = 0;
+            return true;
+        case WM_MOUSEMOVE:
+            if (asStored_.dragging && (wParam & MK_LBUTTON) != 0) {
+                SelectTo(asStored_.anchor, PositionAt(at));
+            }
+            result = 0;
+            return true;
+        case WM_LBUTTONUP:
+            if (asStored_.dragging) {
+                asStored_.dragging = false;
+                ::ReleaseCapture();
+            }
+            result = 0;
+            form().Fire(OnClick);
+            return true;
+        case WM_CAPTURECHANGED:
+            asStored_.dragging = false;
+            break;
+        case EM_POSFROMCHAR: {
+            const std::u16string text = Text();
+            if (static_cast<std::size_t>(wParam) > text.size()) {
+                result = -1;
+                return true;
+            }
+            const POINT p = PointOf(static_cast<int>(wParam));
+            result = MAKELONG(static_cast<short>(p.x), static_cast<short>(p.y));
+            return true;
+        }
+        case EM_CHARFROMPOS: {
+            const int position = PositionAt(at);
+            result = MAKELONG(position, LineFromChar(position));
+            return true;
+        }
+        case WM_KEYDOWN:
+            // Left and Right go by column; the edit control would go by its own layout, which
+            // runs right to left through Hebrew.
+            if ((wParam == VK_LEFT || wParam == VK_RIGHT) && !KeyboardShiftState().ctrl && !KeyboardShiftState().alt) {
+                ReadSelectionEnds();
+                const std::u16string text = Text();
+                const int length = static_cast<int>(text.size());
+                int caret = asStored_.caret;
+                const bool shift = KeyboardShiftState().shift;
+                const auto [start, end] = Selection();
+                if (!shift && start != end) {
+                    caret = wParam == VK_LEFT ? start : end;
+                } else if (wParam == VK_LEFT && caret > 0) {
+                    caret -= caret >= 2 && (text.compare(static_cast<std::size_t>(caret - 2), 2, u"\r\n") == 0 || StartsPair(text, static_cast<std::size_t>(caret - 2))) ? 2 : 1;
+                } else if (wParam == VK_RIGHT && caret < length) {
+                    caret += text.compare(static_cast<std::size_t>(caret), 2, u"\r\n") == 0 || StartsPair(text, static_cast<std::size_t>(caret)) ? 2 : 1;
+                }
+                SelectTo(shift ? asStored_.anchor : caret, caret);
+                result = 0;
+                return true;
+            }
+            break;
+        default:
+            break;
+    }
+    result = StandardEditMessage(message, wParam, lParam);
+    if (MayMoveTheCaret(message)) FollowEditControl();
+    return true;
 }
 
 }  // namespace lumo::win32

@@ -197,6 +197,18 @@ private:
     // Ctrl+Ins, Shift+Ins (turned into the messages here), so that each acts once. Ctrl+A
     // selects everything (its character is swallowed: no beep, no change).
     LRESULT EditMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+        if (LRESULT result = 0; OwnEditMessage(message, wParam, lParam, result)) return result;
+        return StandardEditMessage(message, wParam, lParam);
+    }
+
+protected:
+    // A control's own handling of its edit window's messages, ahead of the standard one: true
+    // when it took the message, its answer in `result`. It may call StandardEditMessage itself.
+    virtual bool OwnEditMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/, LRESULT& /*result*/) { return false; }
+    // The edit window's own answer, past every handling of ours (no recursion into EditMessage).
+    LRESULT CallEdit(UINT message, WPARAM wParam, LPARAM lParam) const { return editHook_.CallNext(message, wParam, lParam); }
+
+    LRESULT StandardEditMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         switch (message) {
             case WM_CUT: return ClipboardCommand(this->OnCut, message, wParam, lParam);
             case WM_COPY: return ClipboardCommand(this->OnCopy, message, wParam, lParam);
@@ -218,6 +230,7 @@ private:
         return editHook_.CallNext(message, wParam, lParam);
     }
 
+private:
     LRESULT ClipboardCommand(const std::function<void()>& takeOver, UINT message, WPARAM wParam, LPARAM lParam) {
         if (takeOver) {
             this->form().Fire(takeOver);
@@ -281,9 +294,51 @@ public:
     void BeginUpdate() override;
     void EndUpdate() override;
     bool Updating() const override { return updates_ > 0; }
+    bool DrawnAsStored() const override { return asStored_.on; }
+    void SetDrawnAsStored(bool asStored) override;
+    int CaretPos() const override;
     void SetRightToLeftImpl(bool rightToLeft) override;
 
+protected:
+    bool OwnEditMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
 private:
+    // ---- Drawn as stored ----
+    // The edit control keeps the text, the keys, the undo step and the vertical scrolling; it
+    // lays out and draws its lines with the platform's bidirectional layout, though, so here the
+    // memo paints every line itself by column, answers where a position is (EM_POSFROMCHAR,
+    // EM_CHARFROMPOS) and which is under a click by columns too, moves the caret there, and keeps
+    // the caret's end of the selection (which the edit control tells only through its own caret).
+    struct Columns {
+        int width = 8;   // a column: the fixed-pitch font's advance
+        int height = 16; // a line
+        RECT format{};   // the edit control's formatting rectangle
+        int firstLine = 0;
+    };
+    Columns Measure() const;
+    // Where position `position` (in line `line`, which starts at `lineStart` and has `length`
+    // characters) is drawn: the left edge of its column and the top of its line.
+    POINT ColumnPoint(const Columns& c, int line, int column, int length) const;
+    POINT PointOf(int position) const;
+    int PositionAt(POINT at) const;
+    // After the edit control handled a message: which end of the selection the caret is at,
+    // the caret kept in view and put in its column, and the whole memo painted again.
+    void FollowEditControl();
+    void ReadSelectionEnds();
+    void PlaceCaret();
+    void PaintAsStored();
+    void MouseDown(POINT at, bool shift, bool wholeWord);
+    void SelectTo(int anchor, int caret);
+    struct AsStored {
+        bool on = false;
+        int anchor = 0;
+        int caret = 0;
+        POINT caretShownAt{-1, -1};  // where the caret was last put; elsewhere, the edit control moved it
+        int xScroll = 0;             // pixels the lines are moved to keep the caret in view
+        bool dragging = false;
+        bool following = false;      // FollowEditControl is running: its own messages are not followed
+    } asStored_;
+
     // Where each line starts, and where a line after a final line break would.
     std::vector<int> LineStarts() const;
     // The window's styles for the alignment (as shown) and scroll bars.

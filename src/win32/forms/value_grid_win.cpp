@@ -69,6 +69,7 @@ WinValueGrid::WinValueGrid(WinForm& form, const forms::ControlSpec& spec) : WinC
 WinValueGrid::~WinValueGrid() {
     // The editor's last notifications, and the grid window's, find no grid.
     if (hwnd() != nullptr) Unbind(hwnd());
+    editorHook_.Detach();
     editor_.reset();
 }
 
@@ -232,7 +233,32 @@ void WinValueGrid::MakeEditor() {
     ::SendMessageW(made, EM_SETSEL, start, static_cast<LPARAM>(end));
     // The focus moves before the old editor goes, so it never passes through the grid.
     if (focused) ::SetFocus(made);
+    editorHook_.Detach();
     editor_.reset(made);
+    editorHook_.Attach(made, form().boxes(), [this](UINT message, WPARAM wParam, LPARAM lParam) {
+        return EditorMessage(message, wParam, lParam);
+    });
+}
+
+LRESULT WinValueGrid::EditorMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (readOnly_[static_cast<std::size_t>(row_ - 1)]) {
+        bool refused = false;
+        switch (message) {
+            case WM_CHAR: refused = wParam == VK_BACK || (wParam >= 0x20 && wParam != 0x7F); break;
+            case WM_KEYDOWN: refused = wParam == VK_DELETE && KeyboardShiftState().None(); break;
+            case WM_CUT:
+            case WM_PASTE:
+            case WM_CLEAR:
+            case WM_UNDO:
+            case EM_UNDO: refused = true; break;
+            default: break;
+        }
+        if (refused) {
+            ::MessageBeep(MB_OK);
+            return 0;
+        }
+    }
+    return editorHook_.CallNext(message, wParam, lParam);
 }
 
 RECT WinValueGrid::EditorPlace() const {
@@ -426,12 +452,15 @@ int WinValueGrid::InsertRow(std::u16string_view key, std::u16string_view value, 
     int at = 0;
     if (rows_.size() == 1 && rows_[0][0].empty() && rows_[0][1].empty()) {
         rows_[0] = std::move(made);
+        readOnly_[0] = false;
         at = 1;
     } else if (append) {
         rows_.push_back(std::move(made));
+        readOnly_.push_back(false);
         at = static_cast<int>(rows_.size());
     } else {
         rows_.insert(rows_.begin() + (row_ - 1), std::move(made));
+        readOnly_.insert(readOnly_.begin() + (row_ - 1), false);
         at = row_;
     }
     CurrentCellChanged();
@@ -441,9 +470,24 @@ int WinValueGrid::InsertRow(std::u16string_view key, std::u16string_view value, 
 void WinValueGrid::DeleteRow(int row) {
     if (row < 1 || row >= RowCount()) throw std::out_of_range("no data row " + std::to_string(row) + " in the grid");
     rows_.erase(rows_.begin() + (row - 1));
-    if (rows_.empty()) rows_.push_back(GridRow{});
+    readOnly_.erase(readOnly_.begin() + (row - 1));
+    if (rows_.empty()) {
+        rows_.push_back(GridRow{});
+        readOnly_.push_back(false);
+    }
     row_ = std::min(row_, RowCount() - 1);
     CurrentCellChanged();
+}
+
+bool WinValueGrid::RowReadOnly(int row) const {
+    if (row < 1 || row >= RowCount()) throw std::out_of_range("no data row " + std::to_string(row) + " in the grid");
+    return readOnly_[static_cast<size_t>(row - 1)];
+}
+
+void WinValueGrid::SetRowReadOnly(int row, bool readOnly) {
+    if (row < 1 || row >= RowCount()) throw std::out_of_range("no data row " + std::to_string(row) + " in the grid");
+    readOnly_[static_cast<size_t>(row - 1)] = readOnly;
+    if (row == row_) ::SendMessageW(editor(), EM_SETREADONLY, Editable() ? FALSE : TRUE, 0);
 }
 
 void WinValueGrid::SetRow(int row) {

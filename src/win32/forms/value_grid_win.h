@@ -25,6 +25,7 @@
 #include "forms/value_grid.h"
 #include "win32/forms/form_win.h"
 #include "win32/forms/forms_win.h"
+#include "win32/forms/subclass_win.h"
 #include "win32/forms/window_win.h"
 
 namespace lumo::win32 {
@@ -48,6 +49,8 @@ public:
     void SetCell(int col, int row, std::u16string_view text) override;
     int InsertRow(std::u16string_view key, std::u16string_view value, bool append) override;
     void DeleteRow(int row) override;
+    bool RowReadOnly(int row) const override;
+    void SetRowReadOnly(int row, bool readOnly) override;
     int Row() const override { return row_; }
     void SetRow(int row) override;
     int Col() const override { return col_; }
@@ -65,7 +68,7 @@ public:
 private:
     using GridRow = std::array<std::u16string, 2>;
     void CheckCell(int col, int row) const;
-    bool Editable() const { return col_ == 1 || options_.editKeys; }
+    bool Editable() const { return (col_ == 1 || options_.editKeys) && !readOnly_[static_cast<std::size_t>(row_ - 1)]; }
 
     // ---- Geometry, in the grid's client area ----
     int ClientWidth() const;
@@ -98,6 +101,8 @@ private:
     // The current cell changed (or its row moved): in view, editor over it with its text.
     void CurrentCellChanged();
     void Click(POINT at);
+    // The editor's messages: a change the user tries in a read-only row is refused with a beep.
+    LRESULT EditorMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // kGridCellRectMessage.
     LRESULT AnswerCellRect(WPARAM col, LPARAM row);
 
@@ -108,6 +113,7 @@ private:
     int rowHeight_ = 20;
     forms::ValueGridOptions options_{};
     std::vector<GridRow> rows_{GridRow{}};
+    std::vector<bool> readOnly_{false};  // per data row, beside rows_
     int row_ = 1;
     int col_ = 1;
     int topRow_ = 1;  // the first data row shown
@@ -115,6 +121,7 @@ private:
     bool placing_ = false;
     HFONT shownFont_ = nullptr;  // WM_SETFONT's, owned by whoever set it
     UniqueHwnd editor_;
+    WindowSubclass editorHook_;  // after editor_: let go of before the window goes
 };
 
 }  // namespace lumo::win32

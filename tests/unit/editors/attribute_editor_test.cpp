@@ -105,20 +105,36 @@ TEST_F(AttributeEditorTest, WritesChangedValuesEncodedAndUntouchedOnesAsStored) 
 }
 
 // An attribute the host cannot read keeps its row, empty, and is never written back: its stored
-// string is unknown, so even a value typed there must not replace it. The others are edited as usual.
-TEST_F(AttributeEditorTest, AnUnreadableAttributeShowsEmptyAndIsNotWritten) {
-    const auto block = AddBlock({{u"S3", u"a"}, {u"S3", u"b"}, {u"S3", u"c"}});
+// string is unknown. Its row is read-only, so typing there is refused with a beep rather than
+// silently thrown away, and the note above the grid says why. The others are edited as usual.
+TEST_F(AttributeEditorTest, AnUnreadableAttributeShowsEmptyReadOnlyAndIsNotWritten) {
+    const auto block = AddBlock({{u"S3", u"a"}, {u"S3", u"b"}, {u"S3", u"c"}, {u"S3", u"d"}});
     const auto unreadable = EntityOf(block).attributes[1].handle;
-    sim.InjectFault({u"TextString", u"Attribute " + simhost::FormatHandle(unreadable), 1, host::hr::kFail, u"Cannot read"});
+    const auto unreadable2 = EntityOf(block).attributes[3].handle;
+    for (const auto h : {unreadable, unreadable2}) {
+        sim.InjectFault({u"TextString", u"Attribute " + simhost::FormatHandle(h), 1, host::hr::kFail, u"Cannot read"});
+    }
+    int beepsBefore = 0;
     user.Then([&](forms::Form&) {
             const forms::ValueGrid& g = *grid().grid;
-            ASSERT_EQ(g.DataRowCount(), 3);
+            ASSERT_EQ(g.DataRowCount(), 4);
             EXPECT_EQ(g.Key(2), u"2");
             EXPECT_EQ(g.Value(2), u"");
             EXPECT_EQ(g.Value(3), u"c");
+            EXPECT_FALSE(g.RowReadOnly(1));
+            EXPECT_TRUE(g.RowReadOnly(2));
+            EXPECT_TRUE(g.RowReadOnly(4));
+            EXPECT_EQ(grid().lblNote->Caption(), u"Attributes 2, 4 could not be read; their rows cannot be edited.");
+            beepsBefore = backend.beeps();
         })
         .Press(u"grid", forms::vk::Down)
         .Type(u"grid", u"x")
+        .Press(forms::vk::Back)
+        .Press(forms::vk::Delete)
+        .Then([&](forms::Form&) {
+            EXPECT_EQ(grid().grid->Value(2), u"");
+            EXPECT_EQ(backend.beeps() - beepsBefore, 3);
+        })
         .Press(forms::vk::Down)
         .Type(u"grid", u"z")
         .Press(forms::vk::Return);
@@ -127,6 +143,8 @@ TEST_F(AttributeEditorTest, AnUnreadableAttributeShowsEmptyAndIsNotWritten) {
     EXPECT_EQ(AttributeText(block, 1), u"b");
     EXPECT_EQ(AttributeText(block, 2), u"z");
     EXPECT_EQ(WritesOf(unreadable), 0);
+    EXPECT_EQ(UnreadAttributesNote({u"3"}), u"Attribute 3 could not be read; its row cannot be edited.");
+    EXPECT_EQ(UnreadAttributesNote({}), u"");
 }
 
 // The Name cells cannot be edited and no key adds or removes a row, so every row keeps its

@@ -9,6 +9,7 @@
 
 #include "editors/line_editor_rig.h"
 #include "editors/number_text.h"
+#include "editors/reversed_line.h"
 #include "editors/uEditor.h"
 #include "forms/keys.h"
 
@@ -103,6 +104,43 @@ TEST(NumberText, AddsToTheFirstNumberWithTwoDecimalsAndSixSignificantDigits) {
     }
 }
 
+// Reverse keeps the CAD program's codes whole and is its own undo, on every short line made of
+// code characters, digits, letters and a surrogate pair.
+TEST(ReversedLine, KeepsControlCodesWholeAndUndoesItself) {
+    struct Case {
+        std::u16string line, reversed;
+    };
+    const Case cases[] = {
+        {u"%%c20", u"02%%c"},
+        {u"12%%d", u"%%d21"},
+        {u"%%p0.5", u"5.0%%p"},
+        {u"100%%%", u"%%%001"},
+        {u"x%%128y", u"y%%128x"},
+        {u"%%C%%o%%U", u"%%U%%o%%C"},
+        {u"%%12a", u"a21%%"},                        // two digits make no code
+        {u"a\U0001F600b", u"b\U0001F600a"},          // a surrogate pair stays one character
+        {u"\u05D0\u05D1 1", u"1 \u05D1\u05D0"},
+        {u"%%d%", u"%%d%"},                          // reversed it would read "%%%" and "d": kept
+        {u"", u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.line.begin(), c.line.end()));
+        EXPECT_EQ(ReverseKeepingCodes(c.line), c.reversed);
+    }
+    const std::u16string alphabet = u"%cd1x";
+    std::u16string line;
+    const auto every = [&](auto&& self, std::size_t length) -> void {
+        if (ReverseKeepingCodes(ReverseKeepingCodes(line)) != line) ADD_FAILURE() << std::string(line.begin(), line.end());
+        if (length == 6) return;
+        for (const char16_t c : alphabet) {
+            line.push_back(c);
+            self(self, length + 1);
+            line.pop_back();
+        }
+    };
+    every(every, 0);
+}
+
 class FindReplaceEditorTest : public LineEditorRig {
 protected:
     // Texts of the Windows font S3, from the top down in the order given.
@@ -131,6 +169,28 @@ TEST_F(FindReplaceEditorTest, HebrewIsTypedInVisualOrder) {
         .Click(u"btnOk");
     ASSERT_TRUE(module.Replace().ok());
     EXPECT_EQ(Text(0), u"א 12 םולש");
+}
+
+// The lines are drawn as stored, and the status bar shows the caret's line and column wherever
+// it goes: a click, the arrow keys.
+TEST_F(FindReplaceEditorTest, TheStatusBarFollowsTheCaret) {
+    AddTexts({u"abc", u"de"});
+    const auto shown = [&](const char* row, const char* col) {
+        return [=, this](forms::Form&) {
+            EXPECT_EQ(editor().StatusBar1->PanelText(0), std::u16string(row, row + std::char_traits<char>::length(row)));
+            EXPECT_EQ(editor().StatusBar1->PanelText(1), std::u16string(col, col + std::char_traits<char>::length(col)));
+        };
+    };
+    user.Then([&](forms::Form&) { EXPECT_TRUE(memo().DrawnAsStored()); })
+        .PlaceCaret(u"Memo1", 6)
+        .Then(shown("1", "1"))
+        .Press(u"Memo1", forms::vk::Left)
+        .Then(shown("1", "0"))
+        .Press(u"Memo1", forms::vk::Up)
+        .Press(u"Memo1", forms::vk::End)
+        .Then(shown("0", "3"))
+        .Click(u"btnOk");
+    ASSERT_TRUE(module.Replace().ok());
 }
 
 // Next to Hebrew, Backspace deletes the character to the right of the caret and Delete the one

@@ -16,29 +16,76 @@ namespace {
 using testing::LineEditorRig;
 using Lines = std::vector<std::u16string>;
 
-TEST(StoredParagraphs, SplitAtParagraphCodesAndDropOnlyAGroupThatClosesAtTheEnd) {
+TEST(StoredParagraphs, SplitAtParagraphCodesAndDropOnlyAGroupThatWrapsTheWholeText) {
     struct Case {
         std::u16string stored;
         Lines paragraphs;
+        bool endsWithCode;
     };
     const Case cases[] = {
-        {u"a\\Pb\\Pc\\P", {u"a", u"b", u"c"}},
-        {u"a\\Pb", {u"a", u"b"}},
-        {u"no code", {u"no code"}},
-        {u"", {}},
-        {u"a\\P\\Pb", {u"a", u"", u"b"}},
-        {u"a\\pb", {u"a\\pb"}},  // the code is a capital P
-        {u"{\\fArial|b0|i0;abc\\Pdef\\P}", {u"abc", u"def"}},
-        // Texts without a group that closes at the end load whole: nothing is cut.
-        {u"a}b", {u"a}b"}},
-        {u"{x}", {u"{x}"}},
-        {u"x}", {u"x}"}},
-        {u"{\\fArial;Title}\\Pbody", {u"{\\fArial;Title}", u"body"}},
+        {u"a\\Pb\\Pc\\P", {u"a", u"b", u"c"}, true},
+        {u"a\\Pb", {u"a", u"b"}, false},
+        {u"no code", {u"no code"}, false},
+        {u"", {}, false},
+        {u"a\\P\\Pb", {u"a", u"", u"b"}, false},
+        {u"a\\P\\P", {u"a", u""}, true},
+        {u"a\\pb", {u"a\\pb"}, false},  // the code is a capital P
+        {u"{\\fArial|b0|i0;abc\\Pdef\\P}", {u"abc", u"def"}, true},
+        {u"{\\fArial;a{\\C1;b}c}", {u"a{\\C1;b}c"}, false},
+        {u"{\\fA;a\\}b}", {u"a\\}b"}, false},  // an escaped brace is text
+        // Texts without a group that wraps them whole load as they are: nothing is cut.
+        {u"a}b", {u"a}b"}, false},
+        {u"{x}", {u"{x}"}, false},
+        {u"x}", {u"x}"}, false},
+        {u"{a;b}", {u"{a;b}"}, false},
+        {u"{\\f;abc}x}", {u"{\\f;abc}x}"}, false},
+        {u"{\\f;a}}", {u"{\\f;a}}"}, false},
+        {u"{\\fArial;Title}\\Pbody", {u"{\\fArial;Title}", u"body"}, false},
+        {u"{\\fArial;Title}\\P{\\C1;red}", {u"{\\fArial;Title}", u"{\\C1;red}"}, false},
+        {u"{\\fA;x\\}", {u"{\\fA;x\\}"}, false},  // the last brace is escaped: the group never closes
+        {u"{\\L}", {u"{\\L}"}, false},           // no ";": no codes to take off
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.stored.begin(), c.stored.end()));
         EXPECT_EQ(StoredParagraphs(c.stored), c.paragraphs);
+        EXPECT_EQ(EndsWithParagraphCode(c.stored), c.endsWithCode);
     }
+}
+
+// The edited lines kept from the loaded ones: in order, as many as the two have in common.
+TEST(StoredParagraphs, KeptLinesAreALineDiff) {
+    constexpr std::size_t no = kNotKept;
+    struct Case {
+        const char* what;
+        Lines loaded, edited;
+        std::vector<std::size_t> kept;
+    };
+    const Case cases[] = {
+        {"unchanged", {u"a", u"b"}, {u"a", u"b"}, {0, 1}},
+        {"first and last changed", {u"a", u"b", u"c"}, {u"x", u"b", u"y"}, {no, 1, no}},
+        {"lines added between", {u"a", u"b", u"c"}, {u"a", u"n", u"b", u"m", u"c"}, {0, no, 1, no, 2}},
+        {"lines removed", {u"a", u"b", u"c", u"d"}, {u"b", u"d"}, {1, 3}},
+        {"moved lines keep only one order", {u"a", u"b", u"c"}, {u"c", u"a", u"b"}, {no, 0, 1}},
+        {"repeated lines", {u"a", u"a", u"b"}, {u"b", u"a", u"a", u"a"}, {no, 0, 1, no}},
+        {"all new", {}, {u"a"}, {no}},
+        {"all gone", {u"a"}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(KeptLines(c.loaded, c.edited), c.kept);
+    }
+    // A stretch too long for the diff's table is matched greedily, still in order.
+    Lines loaded, edited;
+    for (int i = 0; i < 3001; ++i) {
+        std::u16string line(static_cast<std::size_t>(i / 10 + 1), u'x');  // unique: its length and last digit
+        line.push_back(static_cast<char16_t>(u'0' + i % 10));
+        loaded.push_back(line);
+        edited.push_back(i % 3 == 0 ? u"new" : loaded.back());
+    }
+    edited.front() = u"changed";
+    edited.back() = u"changed";
+    const auto kept = KeptLines(loaded, edited);
+    for (std::size_t j = 0; j < edited.size(); ++j) EXPECT_EQ(kept[j], j % 3 == 0 ? no : j) << j;
 }
 
 TEST(PlainTextFile, ReadsByTheByteOrderMarkElseWindows1255) {
@@ -155,8 +202,44 @@ TEST_F(MultilineEditorTest, ExplodeBoxAndSymbolButtons) {
         .Click(u"ToolButton8")
         .Click(u"BitBtn1");
     ASSERT_TRUE(module.Edit().ok());
-    EXPECT_EQ(EntityOf(h).textString, u"x%%d%%p%%c\\P");
+    // The text had no paragraph code at its end and the user added no line: none is written.
+    EXPECT_EQ(EntityOf(h).textString, u"x%%d%%p%%c");
     EXPECT_EQ(sim.redraws(), 1);
+}
+
+// What an edit writes: the paragraphs the user left alone keep their stored form wherever they
+// stand (here stored forms that decoding and encoding would change: Windows letters in a DOS
+// font, a character Windows-1255 has no byte for), only changed and added lines are encoded,
+// and the last paragraph code is written when the text had one or a last line was added.
+TEST_F(MultilineEditorTest, UnchangedParagraphsKeepTheirStoredFormAndTheLastCodeItsPlace) {
+    const std::u16string kWinLetters = u"\u05E9\u05DC\u05D5\u05DD";  // f9 ec e5 ed, a DOS font's 8d 85 8c 99 once encoded
+    const std::u16string kHebrewText = kWinLetters + u"\\Pa\\P" + kWinLetters + u"\\Pb\\P" + kWinLetters;
+    struct Case {
+        const char* what;
+        std::u16string style, stored;
+        std::vector<std::pair<int, std::u16string>> typed;  // caret position, text
+        bool addLine;                                       // Ctrl+End, then a new last line "c"
+        std::u16string written;
+    };
+    const Case cases[] = {
+        {"first, middle and last unchanged", u"S0", kHebrewText, {{7, u"1"}, {17, u"2"}}, false,
+         kWinLetters + u"\\Pa1\\P" + kWinLetters + u"\\Pb2\\P" + kWinLetters},
+        {"a last line added", u"S0", kHebrewText, {}, true, kHebrewText + u"\\Pc\\P"},
+        {"the middle of three, first and last changed", u"S4", u"A\\P\u00D8 20\\PB", {{1, u"1"}, {11, u"2"}}, false,
+         u"A1\\P\u00D8 20\\PB2"},
+        {"a text that ends with the code", u"S3", u"x\\Py\\P", {{1, u"1"}}, false, u"x1\\Py\\P"},
+        {"a line removed", u"S4", u"A\\P\u00D8\\PB", {}, false, u"\u00D8\\PB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto h = AddMText(c.style, c.stored, 3);
+        for (const auto& [at, text] : c.typed) user.PlaceCaret(u"Memo1", at).Type(u"Memo1", text);
+        if (c.addLine) user.Press(u"Memo1", forms::vk::End, {.ctrl = true}).Type(u"Memo1", u"c");
+        if (c.typed.empty() && !c.addLine) user.Select(u"Memo1", 0, 3).Press(u"Memo1", forms::vk::Delete);
+        user.Click(u"BitBtn1");
+        ASSERT_TRUE(module.Edit().ok());
+        EXPECT_EQ(EntityOf(h).textString, c.written);
+    }
 }
 
 }  // namespace

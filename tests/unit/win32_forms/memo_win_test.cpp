@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -322,6 +324,162 @@ TEST_F(MemoWindowTest, ClipboardCommandsMovePlainText) {
     EXPECT_EQ(memo->Lines(), (Lines{u"\u05D1", u"cd\u05D0"}));
     memo->Undo();
     EXPECT_EQ(memo->Text(), u"\u05D0\r\n");
+}
+
+// ---- Drawn as stored ----
+
+// A picture of part of the screen, one COLORREF-like value a pixel, rows from the top.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+Picture Take(HDC from, int left, int top, int width, int height) {
+    Picture p{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width * height))};
+    const HDC dc = ::CreateCompatibleDC(from);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    const HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ old = ::SelectObject(dc, bitmap);
+    ::BitBlt(dc, 0, 0, width, height, from, left, top, SRCCOPY);
+    ::GdiFlush();
+    std::memcpy(p.pixels.data(), bits, p.pixels.size() * sizeof(std::uint32_t));
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    return p;
+}
+
+// Which pixels of a cell are ink: any colour but the background's.
+std::vector<bool> Ink(const Picture& p, int left, int top, int width, int height, std::uint32_t background) {
+    std::vector<bool> ink;
+    for (int y = top; y < top + height; ++y) {
+        for (int x = left; x < left + width; ++x) ink.push_back((p.At(x, y) & 0xFFFFFF) != (background & 0xFFFFFF));
+    }
+    return ink;
+}
+
+// One character drawn alone (nothing to reorder) in `font`, on the window's colours.
+std::vector<bool> GlyphAlone(HFONT font, char16_t ch, int width, int height) {
+    const HDC screen = ::GetDC(nullptr);
+    const HDC dc = ::CreateCompatibleDC(screen);
+    const HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);
+    const HGDIOBJ oldBitmap = ::SelectObject(dc, bitmap);
+    const HGDIOBJ oldFont = ::SelectObject(dc, font);
+    ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+    ::SetBkColor(dc, ::GetSysColor(COLOR_WINDOW));
+    RECT cell{0, 0, width, height};
+    const wchar_t text[1] = {static_cast<wchar_t>(ch)};
+    ::ExtTextOutW(dc, 0, 0, ETO_OPAQUE | ETO_CLIPPED, &cell, text, 1, nullptr);
+    const Picture p = Take(dc, 0, 0, width, height);
+    ::SelectObject(dc, oldFont);
+    ::SelectObject(dc, oldBitmap);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    ::ReleaseDC(nullptr, screen);
+    return Ink(p, 0, 0, width, height, ::GetSysColor(COLOR_WINDOW) | 0u);
+}
+
+// COLORREF is 0x00BBGGRR, a 32-bit DIB pixel 0x00RRGGBB.
+std::uint32_t AsPixel(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+
+// The find-and-replace memo's way: the lines hold Hebrew in visual order, and each is drawn left
+// to right exactly as stored (the picture, compared glyph by glyph with each character drawn
+// alone), right-aligned in a memo that reads left to right. A person's clicks, arrow keys and
+// typing go by those columns.
+TEST_F(MemoWindowTest, DrawnAsStoredShowsEveryLineLeftToRightAsItIsHeld) {
+    memo->SetRightToLeft(false);
+    memo->SetAlignment(forms::TextAlignment::Right);
+    memo->SetFont({.name = u"Courier New", .pointSize = 12, .bold = true, .charset = forms::FontCharset::Oem});
+    memo->SetDrawnAsStored(true);
+    EXPECT_TRUE(memo->DrawnAsStored());
+    const std::u16string first = u"\u05D7\u05D1\u05D8\u05DE 12";           // "חבטמ 12", stored
+    const std::u16string second = u"1\u05D4\u05E0\u05D9\u05E9 \u05E8\u05D3\u05D7";  // "1הניש רדח"
+    memo->SetLines({first, second});
+    const HWND w = NativeHandle(*memo);
+    int clicks = 0;
+    memo->OnClick = [&] { ++clicks; };
+    std::vector<std::string> unlike;
+    std::vector<std::string> missed;
+    const auto expect = [&missed](bool held, const char* what) {
+        if (!held) missed.push_back(what);
+    };
+    std::pair<DWORD, DWORD> afterClick{}, afterTyping{}, afterShiftRight{};
+    const auto selection = [w] {
+        DWORD start = 0, end = 0;
+        ::SendMessageW(w, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        return std::make_pair(start, end);
+    };
+    const auto cellOf = [w](int position) {
+        const LRESULT at = ::SendMessageW(w, EM_POSFROMCHAR, static_cast<WPARAM>(position), 0);
+        return POINT{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+    };
+    const ModalResult result = RunModal([&] {
+        const auto font = reinterpret_cast<HFONT>(::SendMessageW(w, WM_GETFONT, 0, 0));
+        const POINT a = cellOf(0), b = cellOf(1);
+        const int width = b.x - a.x;
+        TEXTMETRICW tm{};
+        const HDC screen = ::GetDC(nullptr);
+        const HGDIOBJ old = ::SelectObject(screen, font);
+        ::GetTextMetricsW(screen, &tm);
+        ::SelectObject(screen, old);
+        const int height = tm.tmHeight;
+        // Columns one after the other, the line ending at the right.
+        expect(width > 0 && cellOf(static_cast<int>(first.size()) - 1).x == a.x + (static_cast<int>(first.size()) - 1) * width,
+               "one column a character");
+        RECT client{};
+        ::GetClientRect(w, &client);
+        POINT origin{0, 0};
+        ::ClientToScreen(w, &origin);
+        // The caret goes below the lines compared, where its blinking covers none of them.
+        SendStroke(VK_END, {VK_CONTROL});
+        expect(WaitFor([&] { return selection().first == first.size() + second.size() + 4; }), "Ctrl+End");
+        ::Sleep(200);  // the painting is done
+        const Picture shown = Take(screen, origin.x, origin.y, client.right, client.bottom);
+        ::ReleaseDC(nullptr, screen);
+        const std::uint32_t background = shown.At(2, 2);
+        expect(background == AsPixel(::GetSysColor(COLOR_WINDOW)), "the memo is on the window's colour");
+        int lineStart = 0;
+        for (const std::u16string& line : {first, second}) {
+            for (std::size_t i = 0; i < line.size(); ++i) {
+                const POINT at = cellOf(lineStart + static_cast<int>(i));
+                if (Ink(shown, at.x, at.y, width, height, background) != GlyphAlone(font, line[i], width, height)) {
+                    unlike.push_back("line " + std::to_string(lineStart) + " column " + std::to_string(i));
+                }
+            }
+            lineStart += static_cast<int>(line.size()) + 2;
+        }
+        // The comparison tells letters apart: the first and the last Hebrew letter differ.
+        expect(GlyphAlone(font, first[0], width, height) != GlyphAlone(font, first[3], width, height), "distinct glyphs");
+
+        // A click in the middle of the third column of the first line puts the caret before it.
+        const POINT third = cellOf(2);
+        SendClick(w, {third.x + width / 4, third.y + height / 2});
+        expect(WaitFor([&] { return selection() == std::make_pair(DWORD{2}, DWORD{2}); }), "the click's column");
+        afterClick = selection();
+        test::SendText(u"x");
+        expect(WaitFor([&] { return selection() == std::make_pair(DWORD{3}, DWORD{3}); }), "typed at the caret");
+        afterTyping = selection();
+        SendStroke(VK_LEFT);
+        SendStroke(VK_RIGHT, {VK_SHIFT});
+        SendStroke(VK_RIGHT, {VK_SHIFT});
+        expect(WaitFor([&] { return selection() == std::make_pair(DWORD{2}, DWORD{4}); }), "Shift+Right selects the next columns");
+        afterShiftRight = selection();
+        ::PostMessageW(NativeHandle(*form), WM_CLOSE, 0, 0);
+    });
+    EXPECT_TRUE(inFront);
+    EXPECT_EQ(result, ModalResult::Cancel);
+    EXPECT_EQ(missed, std::vector<std::string>{});
+    EXPECT_EQ(unlike, std::vector<std::string>{});
+    EXPECT_EQ(afterClick, std::make_pair(DWORD{2}, DWORD{2}));
+    EXPECT_EQ(afterTyping, std::make_pair(DWORD{3}, DWORD{3}));
+    EXPECT_EQ(afterShiftRight, std::make_pair(DWORD{2}, DWORD{4}));
+    EXPECT_EQ(memo->Line(0), u"\u05D7\u05D1x\u05D8\u05DE 12");
+    EXPECT_EQ(memo->CaretPos(), 4);
+    EXPECT_GE(clicks, 1);
 }
 
 }  // namespace

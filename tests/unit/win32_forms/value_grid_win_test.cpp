@@ -310,5 +310,33 @@ TEST_F(GridWindowTest, KeysTypeIntoTheCellMoveTheRowAndLeaveTheGridAsTheDialogWa
     }
 }
 
+// A read-only row refuses what the user types, deletes, cuts or pastes there; the program can
+// still change it, and the rows around it stay editable.
+TEST_F(GridWindowTest, AReadOnlyRowRefusesTheUsersChanges) {
+    grid->SetRowReadOnly(2, true);
+    EXPECT_TRUE(grid->RowReadOnly(2));
+    EXPECT_FALSE(grid->RowReadOnly(3));
+    const ModalResult result = RunModal([this] {
+        Expect(InFront(), "the editor has the focus once the form shows");
+        SendStroke(VK_DOWN);
+        Expect(WaitFor([this] { return EditorIsOver(1, 2, true); }), "Down moves the editor to the read-only row");
+        SendText(u"x\u05D0");
+        SendStroke(VK_BACK);
+        SendStroke(VK_DELETE);
+        SendStroke('X', {VK_CONTROL});
+        SendStroke('V', {VK_CONTROL});
+        SendStroke(VK_DOWN);
+        Expect(WaitFor([this] { return EditorIsOver(1, 3, true); }), "Down leaves it for the next row");
+        SendText(u"7");
+        Expect(WaitFor([this] { return EditorText() == L"7"; }), "which takes typing");
+        SendStroke(VK_RETURN);
+    });
+    EXPECT_EQ(missed, std::vector<std::string>{});
+    EXPECT_EQ(result, ModalResult::Ok);
+    EXPECT_EQ(closedWith, (std::vector<std::u16string>{u"A-101", u"\u05D7\u05D3\u05E8", u"7"}));
+    grid->SetCell(1, 2, u"set");
+    EXPECT_EQ(grid->Value(2), u"set");
+}
+
 }  // namespace
 }  // namespace lumo::win32
