@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/arguments.h"
+#include "cli/dxf_command.h"
 #include "cli/text_io.h"
 #include "codec/ascii.h"
 #include "codec/cp1255.h"
@@ -29,6 +31,9 @@ constexpr const char* kUsage =
     "       lumo encode (same options as decode)\n"
     "       lumo font-type [--fonts FILE] FONTFILE...\n"
     "       lumo set-font-type [--fonts FILE] FONTFILE TYPE\n"
+    "       lumo dxf scan [--fonts FILE] [--json] [OPTIONS OF BATCHES] FILE|FOLDER...\n"
+    "       lumo dxf convert IN.dxf OUT.dxf --to truetype|logical [--font FONT.ttf] [--style NAME]...\n"
+    "       lumo dxf convert (--in-place | --out-dir DIR) --to ... [OPTIONS OF BATCHES] FILE|FOLDER...\n"
     "       lumo --help\n";
 
 constexpr const char* kHelp =
@@ -39,6 +44,11 @@ constexpr const char* kHelp =
     "       lumo encode (same options as decode)\n"
     "       lumo font-type [--fonts FILE] FONTFILE...\n"
     "       lumo set-font-type [--fonts FILE] FONTFILE TYPE\n"
+    "       lumo dxf scan [--fonts FILE] [--json] [OPTIONS OF BATCHES] FILE|FOLDER...\n"
+    "       lumo dxf convert IN.dxf OUT.dxf --to truetype|logical [--font FONT.ttf]\n"
+    "                        [--style NAME]... [--fonts FILE]\n"
+    "       lumo dxf convert (--in-place | --out-dir DIR) --to truetype|logical ...\n"
+    "                        [OPTIONS OF BATCHES] FILE|FOLDER...\n"
     "       lumo --help | lumo help\n"
     "\n"
     "COMMANDS\n"
@@ -48,6 +58,10 @@ constexpr const char* kHelp =
     "  font-type      Print the type the font definition file gives each font file,\n"
     "                 one key per line.\n"
     "  set-font-type  Record TYPE for FONTFILE in the font definition file.\n"
+    "  dxf scan       List a drawing's (ASCII DXF file's) text styles with the form of\n"
+    "                 each, and every text with its stored string and its Hebrew.\n"
+    "  dxf convert    Rewrite the texts of a drawing's legacy Hebrew styles in the\n"
+    "                 TrueType form or as plain logical Unicode; nothing else changes.\n"
     "\n"
     "OPTIONS OF decode AND encode\n"
     "  --type TYPE            Stored form of the text. TYPE is one of (any case):\n"
@@ -102,6 +116,34 @@ constexpr const char* kHelp =
     "  missing.\n"
     "  A font the file does not list reads as DosHebrew (TrueType for .ttf files).\n"
     "\n"
+    "OPTIONS OF dxf scan AND dxf convert\n"
+    "  --fonts FILE           Font definition file that gives each style's form (see FILES).\n"
+    "  --json                 scan: one JSON object per file, one per line, for scripts.\n"
+    "  --to truetype|logical  convert: the form to write.\n"
+    "                           truetype  the add-in's TrueType form; the styles converted\n"
+    "                                     get the TrueType font of --font\n"
+    "                           logical   plain Unicode in logical order, for other programs\n"
+    "  --font FONT.ttf        convert --to truetype: the styles' new font (default arial.ttf).\n"
+    "  --style NAME           convert: a style to convert (repeat for more); without it,\n"
+    "                         every style whose form is a legacy Hebrew one.\n"
+    "  --in-place             convert: rewrite each file where it is, keeping the old one\n"
+    "                         as FILE.dxf.bak (a file with nothing to convert is left alone).\n"
+    "  --out-dir DIR          convert: write each file into DIR (a folder's files keep the\n"
+    "                         folders under it).\n"
+    "  Only the lines of a converted string change, and the font lines of a style given\n"
+    "  a TrueType font; everything else is copied byte for byte, line ends and the\n"
+    "  file's encoding kept. Output is written to a temporary file and renamed; a file\n"
+    "  that is not ASCII DXF, or is malformed, is reported and nothing is written.\n"
+    "\n"
+    "OPTIONS OF BATCHES\n"
+    "  FOLDER                 Every .dxf file in it.\n"
+    "  --recursive            And in the folders below it.\n"
+    "  -j N, --jobs N         Files handled at once (default: the number of processors).\n"
+    "  --report FILE.csv      Write a line per file: file, styles, texts (Hebrew texts\n"
+    "                         for scan, converted for convert), errors.\n"
+    "  A file that fails is reported and the others go on; the exit status is then 1.\n"
+    "  On a terminal, standard error shows the files done, texts and errors as they go.\n"
+    "\n"
     "EXIT STATUS\n"
     "  0  success\n"
     "  1  some input line could not be converted, or a file could not be written\n"
@@ -117,81 +159,6 @@ constexpr const char* kHelp =
     "  lumo font-type hebrew.shx C:\\Fonts\\iron.shx\n"
     "  lumo set-font-type hebrew.shx DosEnglish\n";
 
-// A bad command line: the message is printed before the usage, and the exit status is 2.
-struct ArgumentError {
-    std::string message;
-};
-
-struct ParsedArgs {
-    std::map<std::string, std::string, std::less<>> values;
-    std::set<std::string, std::less<>> flags;
-    std::vector<std::string> positionals;
-    bool help = false;
-
-    const std::string* Value(std::string_view name) const {
-        const auto it = values.find(name);
-        return it == values.end() ? nullptr : &it->second;
-    }
-    bool Flag(std::string_view name) const { return flags.contains(name); }
-};
-
-// Parses the arguments after the command name. Options may be written "--name value" or
-// "--name=value"; "--" ends the options. Later repeats of an option replace earlier ones.
-ParsedArgs ParseArgs(std::span<const std::string> args, std::initializer_list<std::string_view> valueOptions,
-                     std::initializer_list<std::string_view> flagOptions) {
-    auto contains = [](std::initializer_list<std::string_view> list, std::string_view name) {
-        for (const auto item : list) {
-            if (item == name) return true;
-        }
-        return false;
-    };
-    ParsedArgs parsed;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            parsed.positionals.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (arg == "-h" || arg == "--help") {
-            parsed.help = true;
-            continue;
-        }
-        const auto eq = arg.find('=');
-        const std::string name = arg.substr(0, eq);
-        if (contains(valueOptions, name)) {
-            if (eq != std::string::npos) {
-                parsed.values[name] = arg.substr(eq + 1);
-            } else if (i + 1 < args.size()) {
-                parsed.values[name] = args[++i];
-            } else {
-                throw ArgumentError{"option '" + name + "' needs a value"};
-            }
-        } else if (contains(flagOptions, name)) {
-            if (eq != std::string::npos) {
-                throw ArgumentError{"option '" + name + "' takes no value"};
-            }
-            parsed.flags.insert(name);
-        } else {
-            throw ArgumentError{"unknown option '" + name + "'"};
-        }
-    }
-    return parsed;
-}
-
-// A sub-command's arguments; nullopt when they asked for help, which is then printed.
-std::optional<ParsedArgs> ParseCommand(std::span<const std::string> args, std::initializer_list<std::string_view> valueOptions,
-                                       std::initializer_list<std::string_view> flagOptions, std::ostream& out) {
-    ParsedArgs parsed = ParseArgs(args, valueOptions, flagOptions);
-    if (!parsed.help) return parsed;
-    out << kHelp;
-    return std::nullopt;
-}
-
 std::string TypeList() {
     std::string list;
     for (const auto key : FontTypeKeys) {
@@ -204,23 +171,6 @@ std::string TypeList() {
 fntType ParseType(std::string_view key) {
     if (const auto type = FontTypeFromKey(key)) return *type;
     throw ArgumentError{"unknown type '" + std::string(key) + "' (one of " + TypeList() + ")"};
-}
-
-// A font file name from the command line, as the holder takes it.
-std::u16string FontNameArg(std::string_view arg) {
-    if (auto text = Utf8ToUtf16(arg)) return std::move(*text);
-    throw ArgumentError{"font file name '" + std::string(arg) + "' is not valid UTF-8"};
-}
-
-std::filesystem::path PathFromUtf8(std::string_view utf8) {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-// The holder with the font list of the definition file named by --fonts, or of the user's
-// one (in the data folder) without it.
-std::unique_ptr<TfrmFonts> OpenDefinitionFile(const std::string* fileArg) {
-    if (fileArg == nullptr) return std::make_unique<TfrmFonts>(UserDataFolder());
-    return std::make_unique<TfrmFonts>(TfrmFonts::DefinitionFile{PathFromUtf8(*fileArg)});
 }
 
 enum class Family { Line, Grid, Dos };
@@ -368,6 +318,7 @@ int RunLumo(std::span<const std::string> args, std::istream& in, std::ostream& o
         if (command == "decode" || command == "encode") return RunConversion(command == "decode", rest, in, out, err);
         if (command == "font-type") return RunFontType(rest, out);
         if (command == "set-font-type") return RunSetFontType(rest, out);
+        if (command == "dxf") return RunDxf(rest, out, err);
         if (command.starts_with("-")) throw ArgumentError{"unknown option '" + command + "' (give a command first)"};
         throw ArgumentError{"unknown command '" + command + "'"};
     } catch (const ArgumentError& e) {

@@ -1,0 +1,224 @@
+#include "dxf/convert.h"
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+
+#include "codec/ascii.h"
+#include "codec/utf8.h"
+#include "dxf/drawing_styles.h"
+#include "dxf/drawing_walk.h"
+
+namespace lumo::dxf {
+
+namespace {
+
+// The CAD program splits a long multiline string into groups of 250 characters.
+constexpr std::size_t kChunk = 250;
+
+// Bytes gathered and written in large pieces.
+class Output {
+public:
+    explicit Output(std::ostream& out) : out_(out) { buffer_.reserve(kSize + 4096); }
+    void Write(std::string_view bytes) {
+        buffer_ += bytes;
+        if (buffer_.size() >= kSize) Flush();
+    }
+    void Flush() {
+        out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+        buffer_.clear();
+        if (!out_) throw std::runtime_error("the converted file cannot be written");
+    }
+
+private:
+    static constexpr std::size_t kSize = 1 << 20;
+    std::ostream& out_;
+    std::string buffer_;
+};
+
+std::string Utf8(std::u16string_view s) { return Utf16ToUtf8(s); }
+
+class Converter final : public DrawingHandler {
+public:
+    Converter(std::ostream& out, TfrmFonts& fonts, const ConvertOptions& options)
+        : out_(out), fonts_(fonts), conversions_(fonts), options_(options), asked_(options.styles.size(), false) {}
+
+    void Encoding(const TextEncoding& encoding) override { encoding_.emplace(encoding); }
+
+    void Pass(const Group& g) override {
+        out_.Write(g.codeLine);
+        out_.Write(g.valueLine);
+    }
+
+    void Rest(std::string_view bytes) override { out_.Write(bytes); }
+
+    void Style(const Record& record, const StyleRecord& style) override {
+        if ((style.flags & 1) != 0) {
+            out_.Write(record.bytes());
+            return;
+        }
+        const DrawingStyle& s = styles_.Define(style, *encoding_, fonts_);
+        const std::size_t index = styles_.IndexOf(s);
+        if (chosen_.size() <= index) chosen_.resize(index + 1);
+        chosen_[index] = Chosen(s);
+        if (!chosen_[index]) {
+            out_.Write(record.bytes());
+            return;
+        }
+        summary_.styles.push_back(s.name);
+        if (options_.target != ConvertTarget::TrueType) {
+            out_.Write(record.bytes());
+            return;
+        }
+        targets_.resize(chosen_.size());
+        targets_[index] = StyleContextOf(fonts_, options_.font, s.generation);
+        WriteRetargeted(record);
+    }
+
+    void Text(const Record& record, const TextEntity& entity) override {
+        const DrawingStyle& style = styles_.Named(entity.style, *encoding_);
+        const std::size_t index = styles_.IndexOf(style);
+        if (index >= chosen_.size() || !chosen_[index] || entity.stringGroups.empty()) {
+            out_.Write(record.bytes());
+            return;
+        }
+        const std::optional<std::u16string> converted = Convert(record, entity, style, index);
+        if (!converted) {
+            out_.Write(record.bytes());
+            return;
+        }
+        WriteWithString(record, entity, *converted);
+        ++summary_.texts;
+        summary_.changed = true;
+    }
+
+    ConvertSummary Finish() {
+        out_.Flush();
+        for (std::size_t i = 0; i < options_.styles.size(); ++i) {
+            if (!asked_[i]) summary_.notes.push_back("style " + Utf8(options_.styles[i]) + " is not in the drawing");
+        }
+        return std::move(summary_);
+    }
+
+private:
+    bool Chosen(const DrawingStyle& s) {
+        if (options_.styles.empty()) return s.context.known && IsLegacyHebrewForm(s.context.type);
+        for (std::size_t i = 0; i < options_.styles.size(); ++i) {
+            if (!AsciiEqualNoCase(std::u16string_view(options_.styles[i]), std::u16string_view(s.name))) continue;
+            asked_[i] = true;
+            if (!s.context.known) {
+                throw std::runtime_error("style " + Utf8(s.name) + ": the font definitions give its font \"" +
+                                         Utf8(s.fontFile) + "\" no form; record it with 'lumo set-font-type " +
+                                         Utf8(s.fontFile) + " TYPE'");
+            }
+            return true;
+        }
+        return false;
+    }
+
+    // The new string of a text, or nullopt when it stays as stored (a note says why, where it
+    // could not be converted).
+    std::optional<std::u16string> Convert(const Record& record, const TextEntity& entity, const DrawingStyle& style,
+                                          std::size_t index) {
+        const TextEncoding::Decoded stored = encoding_->Decode(entity.StoredString(record), entity.multiline);
+        const auto keep = [&](const std::string& why) {
+            ++summary_.kept;
+            summary_.notes.push_back("line " + std::to_string(record.line(0)) + ": " + std::string(entity.kind) +
+                                     (entity.handle.empty() ? "" : " " + std::string(entity.handle)) + " kept as stored: " + why);
+            return std::nullopt;
+        };
+        if (!stored.exact) return keep("it holds a character lumo cannot read exactly");
+        if (!ConversionsHoldAll(stored.text)) return keep("it holds a character the conversions cannot carry");
+        const std::u16string logical = conversions_.Logical(style.context, stored.text, entity.multiline);
+        std::u16string result = logical;
+        if (options_.target == ConvertTarget::TrueType) {
+            result = conversions_.Stored(targets_[index], logical, entity.multiline);
+            if (conversions_.Logical(targets_[index], result, entity.multiline) != logical) {
+                return keep("its TrueType form would not read back as the same text");
+            }
+        }
+        if (result == stored.text) return std::nullopt;
+        return result;
+    }
+
+    // The style record with the TrueType font in its group 3 and no big font in its group 4.
+    void WriteRetargeted(const Record& record) {
+        const std::string font = encoding_->Encode(options_.font);
+        std::string bytes;
+        bool fontWritten = false;
+        for (std::size_t i = 0; i < record.size(); ++i) {
+            const int code = record.code(i);
+            bytes += record.codeLine(i);
+            if (i > 0 && (code == 3 || code == 4)) {
+                if (code == 3) bytes += font;
+                bytes += LineEnd(record.valueLine(i));
+                fontWritten = fontWritten || code == 3;
+            } else {
+                bytes += record.valueLine(i);
+            }
+        }
+        if (!fontWritten) {
+            const std::string_view end = LineEnd(record.valueLine(record.size() - 1));
+            bytes += "  3";
+            bytes += end;
+            bytes += font;
+            bytes += end;
+        }
+        if (bytes != record.bytes()) summary_.changed = true;
+        out_.Write(bytes);
+    }
+
+    void WriteWithString(const Record& record, const TextEntity& entity, std::u16string_view text) {
+        const std::size_t first = entity.stringGroups.front();
+        const std::size_t last = entity.stringGroups.back();
+        const std::string_view end = LineEnd(record.valueLine(last));
+        for (std::size_t i = 0; i < record.size(); ++i) {
+            if (i == first) {
+                WriteString(record, entity, text, end);
+            } else if (std::find(entity.stringGroups.begin(), entity.stringGroups.end(), i) == entity.stringGroups.end()) {
+                out_.Write(record.codeLine(i));
+                out_.Write(record.valueLine(i));
+            }
+        }
+    }
+
+    // The string as the groups that hold it: for a multiline text pieces of 250 characters in
+    // 3 groups, the last in the 1 group; the code lines written as the file wrote them.
+    void WriteString(const Record& record, const TextEntity& entity, std::u16string_view text, std::string_view end) {
+        const std::string_view oneCode = record.codeLine(entity.stringGroups.back());
+        std::string threeCode = "  3" + std::string(end);
+        if (entity.stringGroups.size() > 1) threeCode = std::string(record.codeLine(entity.stringGroups.front()));
+        while (entity.multiline && text.size() > kChunk) {
+            std::size_t n = kChunk;
+            if (text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;  // a surrogate pair stays whole
+            out_.Write(threeCode);
+            out_.Write(encoding_->Encode(text.substr(0, n)));
+            out_.Write(end);
+            text.remove_prefix(n);
+        }
+        out_.Write(oneCode);
+        out_.Write(encoding_->Encode(text));
+        out_.Write(end);
+    }
+
+    Output out_;
+    TfrmFonts& fonts_;
+    TextConversions conversions_;
+    const ConvertOptions& options_;
+    std::vector<bool> asked_;
+    std::optional<TextEncoding> encoding_;
+    DrawingStyles styles_;
+    std::vector<bool> chosen_;                   // beside the styles
+    std::vector<DrawingStyleContext> targets_;   // the TrueType context of each chosen style
+    ConvertSummary summary_;
+};
+
+}  // namespace
+
+ConvertSummary ConvertDrawing(std::istream& in, std::ostream& out, TfrmFonts& fonts, const ConvertOptions& options) {
+    Converter converter(out, fonts, options);
+    WalkDrawing(in, converter);
+    return converter.Finish();
+}
+
+}  // namespace lumo::dxf

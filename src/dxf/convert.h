@@ -1,0 +1,42 @@
+#pragma once
+// Rewrites the texts of chosen styles from their stored form to another one, copying every
+// other byte of the drawing as it is: only the lines of a converted string change, and, for
+// the TrueType form, the font lines of the styles converted. Streams: one record at a time.
+
+#include <cstddef>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "fonts/TfrmFonts.h"
+
+namespace lumo::dxf {
+
+enum class ConvertTarget {
+    TrueType,  // the add-in's TrueType form, the style's font changed to a TrueType font
+    Logical,   // plain Unicode in logical order, for programs other than the CAD program
+};
+
+struct ConvertOptions {
+    ConvertTarget target = ConvertTarget::TrueType;
+    // With TrueType: the font file the converted styles get.
+    std::u16string font = u"arial.ttf";
+    // The styles to convert, by name; empty: every style whose form is a legacy Hebrew one.
+    std::vector<std::u16string> styles;
+};
+
+struct ConvertSummary {
+    std::vector<std::u16string> styles;  // the styles converted, in the file's order
+    std::size_t texts = 0;               // texts whose string was rewritten
+    std::size_t kept = 0;                // texts of those styles left as stored, each with a note
+    std::vector<std::string> notes;      // "line N: ..." for each text kept, and styles not found
+    bool changed = false;                // the output differs from the input
+};
+
+// Reads a drawing from `in` and writes it, converted, to `out`. Throws DxfError for a file
+// that is not ASCII DXF or is malformed, std::runtime_error for a style asked for whose form
+// the font definitions do not give; `out` then holds part of a file and must be thrown away.
+ConvertSummary ConvertDrawing(std::istream& in, std::ostream& out, TfrmFonts& fonts, const ConvertOptions& options);
+
+}  // namespace lumo::dxf
