@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "codec/utf8.h"
+#include "dxf/convert.h"
+#include "dxf/group_reader.h"
+#include "dxf/scan.h"
+
+namespace lumo::dxf {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A font definition file of its own: HEBKEYS is a Dos English font, HEBDOS a Dos Hebrew one.
+class DrawingConversion : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("lumo-dxf-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(folder_);
+        std::ofstream(folder_ / "HebFonts.txt") << "[Fonts]\nHEBKEYS=DosEnglish\nHEBDOS=DosHebrew\n";
+        fonts_ = std::make_unique<TfrmFonts>(TfrmFonts::DefinitionFile{folder_ / "HebFonts.txt"});
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    ConvertSummary Convert(const std::string& in, std::string& out, ConvertOptions options = {}) {
+        std::istringstream input(in);
+        std::ostringstream output;
+        const ConvertSummary s = ConvertDrawing(input, output, *fonts_, options);
+        out = output.str();
+        return s;
+    }
+
+    fs::path folder_;
+    std::unique_ptr<TfrmFonts> fonts_;
+};
+
+// A drawing with the line end given; `entities` are lines of the ENTITIES section.
+std::string Drawing(std::string_view version, std::string_view codePage, std::initializer_list<std::string_view> entities,
+                    std::string_view end = "\r\n") {
+    std::vector<std::string_view> lines{"  0", "SECTION", "  2", "HEADER", "  9", "$ACADVER", "  1", version};
+    if (!codePage.empty()) lines.insert(lines.end(), {"  9", "$DWGCODEPAGE", "  3", codePage});
+    lines.insert(lines.end(), {"  0", "ENDSEC", "  0", "SECTION", "  2", "TABLES", "  0", "TABLE", "  2", "STYLE",
+                               "  0", "STYLE", "  2", "KEYS", " 70", "     0", " 71", "     0", "  3", "hebkeys.shx", "  4", "hebbig.shx",
+                               "  0", "STYLE", "  2", "DOS", " 70", "     0", " 71", "     0", "  3", "hebdos", "  4", "",
+                               "  0", "STYLE", "  2", "ROMAN", " 70", "     0", "  3", "romans.shx",
+                               "  0", "ENDTAB", "  0", "ENDSEC", "  0", "SECTION", "  2", "ENTITIES"});
+    lines.insert(lines.end(), entities);
+    lines.insert(lines.end(), {"  0", "ENDSEC", "  0", "EOF"});
+    std::string s;
+    for (const auto l : lines) (s += l) += end;
+    return s;
+}
+
+// The lines that differ, as "number: before -> after".
+std::vector<std::string> ChangedLines(const std::string& a, const std::string& b) {
+    std::vector<std::string> changed;
+    std::istringstream x(a), y(b);
+    std::string l, m;
+    for (int n = 1; std::getline(x, l) && std::getline(y, m); ++n) {
+        if (l != m) changed.push_back(std::to_string(n) + ": " + l + " -> " + m);
+    }
+    return changed;
+}
+
+TEST_F(DrawingConversion, OnlyTheConvertedStringsAndTheRetargetedFontsChange) {
+    const std::string in = Drawing("AC1015", "ANSI_1255",
+                                   {"  0", "TEXT", "  5", "2A", "  1", "iukx", "  7", "KEYS",  // "salon" on its Latin keys
+                                    "  0", "TEXT", "  5", "2B", "  1", "Plain", "  7", "ROMAN",
+                                    "  0", "TEXT", "  5", "2C", "  1", "ABC 12", "  7", "KEYS"});
+    std::string out;
+    const ConvertSummary s = Convert(in, out);
+    EXPECT_EQ(s.styles, (std::vector<std::u16string>{u"KEYS", u"DOS"}));
+    EXPECT_EQ(s.texts, 1u);
+    EXPECT_TRUE(s.changed);
+    // Line numbers as the file has them; the line ends stay CR LF (getline keeps the CR).
+    EXPECT_EQ(ChangedLines(in, out), (std::vector<std::string>{
+                                         "32: hebkeys.shx\r -> arial.ttf\r",
+                                         "34: hebbig.shx\r -> \r",
+                                         "44: hebdos\r -> arial.ttf\r",
+                                         "68: iukx\r -> \xF1\xEC\xE5\xEF\r",
+                                     }));
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), std::count(in.begin(), in.end(), '\n'));
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\r'), std::count(in.begin(), in.end(), '\r'));
+}
+
+TEST_F(DrawingConversion, LogicalTextInEachEncodingAndTheStylesKeepTheirFonts) {
+    const std::pair<std::string_view, std::string> cases[] = {
+        {"AC1015", "\xF1\xEC\xE5\xEF"},          // Windows-1255 bytes
+        {"AC1032", "סלון"},                      // UTF-8
+        {"AC1009", "\\U+05E1\\U+05DC\\U+05D5\\U+05DF"},  // escapes where the code page has no Hebrew
+    };
+    for (const auto& [version, expected] : cases) {
+        const std::string in = Drawing(version, version == "AC1009" ? "ANSI_1252" : "ANSI_1255",
+                                       {"  0", "TEXT", "  5", "2A", "  1", "iukx", "  7", "keys"}, "\n");
+        std::string out;
+        ConvertOptions options;
+        options.target = ConvertTarget::Logical;
+        Convert(in, out, options);
+        EXPECT_EQ(ChangedLines(in, out), (std::vector<std::string>{"68: iukx -> " + expected})) << version;
+    }
+}
+
+TEST_F(DrawingConversion, ALongMultilineTextIsWrittenInPiecesOfTheCadProgramsSize) {
+    // 300 DOS Hebrew letters (bytes of Windows-1255 0x80..) in two groups, codes between them.
+    std::string body = "{\\fArial;";
+    for (int i = 0; i < 150; ++i) body += "\x80\x81";
+    body += "}\\P%%c";
+    const std::string first = body.substr(0, 250), last = body.substr(250);
+    const std::string in = Drawing("AC1015", "ANSI_1255", {"  0", "MTEXT", "  5", "2A", "  3", first, "  1", last, "  7", "DOS"});
+    std::string out;
+    ConvertOptions options;
+    options.target = ConvertTarget::Logical;
+    EXPECT_EQ(Convert(in, out, options).texts, 1u);
+    std::string decoded;
+    std::istringstream scan(out);
+    ScanDrawing(scan, *fonts_, [&](const ScannedText& t) { decoded = Utf16ToUtf8(t.stored); });
+    std::string expected = "{\\fArial;";
+    for (int i = 0; i < 150; ++i) expected += "בא";  // visual order read back to front
+    EXPECT_EQ(decoded, expected + "}\\P%%c");
+    // 9 + 300 + 6 characters: a piece of 250 in the 3 group the drawing had, 65 in its 1 group.
+    const std::size_t three = out.find("  3\r\n{\\fArial;\xE1\xE0");
+    ASSERT_NE(three, std::string::npos);
+    const std::size_t one = three + 5 + 250;
+    EXPECT_EQ(out.substr(one, 7), "\r\n  1\r\n");
+    const std::size_t end = out.find("\r\n", one + 7);
+    EXPECT_EQ(end - (one + 7), 65u);
+    EXPECT_EQ(out.substr(end, 12), "\r\n  7\r\nDOS\r\n");
+}
+
+TEST_F(DrawingConversion, ADrawingWithNothingToConvertIsCopiedByteForByte) {
+    for (const auto target : {ConvertTarget::TrueType, ConvertTarget::Logical}) {
+        const std::string in = Drawing("AC1032", "", {"  0", "TEXT", "  5", "2A", "  1", "Plain עברית", "  7", "ROMAN"}, "\n") + "\n\n";
+        std::string out;
+        ConvertOptions options;
+        options.target = target;
+        options.styles = {u"ROMAN"};
+        EXPECT_THROW(Convert(in, out, options), std::runtime_error);  // asked for, but of no known form
+        options.styles.clear();
+        std::string withStyle = in;
+        withStyle.replace(withStyle.find("hebkeys.shx"), 11, "romans2.shx");
+        withStyle.replace(withStyle.find("hebdos"), 6, "romanc");
+        const ConvertSummary s = Convert(withStyle, out, options);
+        EXPECT_EQ(out, withStyle);
+        EXPECT_FALSE(s.changed);
+        EXPECT_TRUE(s.styles.empty());
+    }
+}
+
+TEST_F(DrawingConversion, ATextTheConversionsCannotCarryIsKeptAsStored) {
+    // Ø has no byte in Windows-1255, through which the conversions pass.
+    const std::string in = Drawing("AC1032", "", {"  0", "TEXT", "  5", "2A", "  1", "iukx Ø", "  7", "KEYS",
+                                                   "  0", "TEXT", "  5", "2B", "  1", "iukx", "  7", "KEYS"});
+    std::string out;
+    ConvertOptions options;
+    options.styles = {u"keys", u"nowhere"};
+    const ConvertSummary s = Convert(in, out, options);
+    EXPECT_EQ(s.texts, 1u);
+    EXPECT_EQ(s.kept, 1u);
+    ASSERT_EQ(s.notes.size(), 2u);
+    EXPECT_EQ(s.notes[0], "line 59: TEXT 2A kept as stored: it holds a character the conversions cannot carry");
+    EXPECT_EQ(s.notes[1], "style nowhere is not in the drawing");
+    EXPECT_NE(out.find("iukx Ø"), std::string::npos);
+}
+
+TEST_F(DrawingConversion, AMalformedDrawingThrowsNamingTheLine) {
+    std::string in = Drawing("AC1015", "ANSI_1255", {"  0", "TEXT", "  1", "iukx", "  7", "KEYS"}, "\n");
+    in.resize(in.find("  0\nENDSEC\n  0\nEOF"));
+    std::string out;
+    try {
+        Convert(in, out);
+        FAIL();
+    } catch (const DxfError& e) {
+        EXPECT_EQ(std::string(e.what()), "line 68: the file ends inside its ENTITIES section (opened at line 59): it is cut short");
+    }
+}
+
+}  // namespace
+}  // namespace lumo::dxf
