@@ -225,8 +225,8 @@ class DxfFiles(unittest.TestCase):
         with open(source, "rb") as f:
             raw = f.read()
         for var in before.header.varnames():
-            # ezdxf makes up the variables a file lacks (new GUIDs, the time of loading).
-            if b"\n" + var.encode() + b"\n" in raw:
+            # ezdxf makes up the variables a file lacks (new GUIDs) and sets the times on loading.
+            if b"\n" + var.encode() + b"\n" in raw and not var.startswith("$TD"):
                 self.assertEqual(after.header.get(var), before.header.get(var), var)
 
         # Line by line: only value lines of strings and, for truetype, of font groups differ.
@@ -236,6 +236,7 @@ class DxfFiles(unittest.TestCase):
             lines_after = f.read().split(b"\n")
         self.assertEqual(len(lines_before), len(lines_after))
         changed = [i for i, (a, b) in enumerate(zip(lines_before, lines_after)) if a != b]
+        self.assertGreater(min(changed), lines_before.index(b"ENDSEC"), "the header is as it was")
         allowed = {b"1", b"3", b"4"} if target == "truetype" else {b"1"}
         for i in changed:
             self.assertEqual(i % 2, 1, f"line {i + 1} is a group code")
