@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,23 +9,21 @@
 #include "dxf/convert.h"
 #include "dxf/group_reader.h"
 #include "dxf/scan.h"
+#include "support/dxf_drawings.h"
+#include "support/temp_files.h"
 
 namespace lumo::dxf {
 namespace {
 
-namespace fs = std::filesystem;
+using test::Drawing;
 
 // A font definition file of its own: HEBKEYS is a Dos English font, HEBDOS a Dos Hebrew one.
 class DrawingConversion : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("lumo-dxf-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(folder_);
-        std::ofstream(folder_ / "HebFonts.txt") << "[Fonts]\nHEBKEYS=DosEnglish\nHEBDOS=DosHebrew\n";
-        fonts_ = std::make_unique<TfrmFonts>(TfrmFonts::DefinitionFile{folder_ / "HebFonts.txt"});
+        test::WriteBytes(folder_.path() / "HebFonts.txt", "[Fonts]\nHEBKEYS=DosEnglish\nHEBDOS=DosHebrew\n");
+        fonts_ = std::make_unique<TfrmFonts>(TfrmFonts::DefinitionFile{folder_.path() / "HebFonts.txt"});
     }
-    void TearDown() override { fs::remove_all(folder_); }
 
     ConvertSummary Convert(const std::string& in, std::string& out, ConvertOptions options = {}) {
         std::istringstream input(in);
@@ -37,26 +33,9 @@ protected:
         return s;
     }
 
-    fs::path folder_;
+    test::TempFolder folder_;
     std::unique_ptr<TfrmFonts> fonts_;
 };
-
-// A drawing with the line end given; `entities` are lines of the ENTITIES section.
-std::string Drawing(std::string_view version, std::string_view codePage, std::initializer_list<std::string_view> entities,
-                    std::string_view end = "\r\n") {
-    std::vector<std::string_view> lines{"  0", "SECTION", "  2", "HEADER", "  9", "$ACADVER", "  1", version};
-    if (!codePage.empty()) lines.insert(lines.end(), {"  9", "$DWGCODEPAGE", "  3", codePage});
-    lines.insert(lines.end(), {"  0", "ENDSEC", "  0", "SECTION", "  2", "TABLES", "  0", "TABLE", "  2", "STYLE",
-                               "  0", "STYLE", "  2", "KEYS", " 70", "     0", " 71", "     0", "  3", "hebkeys.shx", "  4", "hebbig.shx",
-                               "  0", "STYLE", "  2", "DOS", " 70", "     0", " 71", "     0", "  3", "hebdos", "  4", "",
-                               "  0", "STYLE", "  2", "ROMAN", " 70", "     0", "  3", "romans.shx",
-                               "  0", "ENDTAB", "  0", "ENDSEC", "  0", "SECTION", "  2", "ENTITIES"});
-    lines.insert(lines.end(), entities);
-    lines.insert(lines.end(), {"  0", "ENDSEC", "  0", "EOF"});
-    std::string s;
-    for (const auto l : lines) (s += l) += end;
-    return s;
-}
 
 // The lines that differ, as "number: before -> after".
 std::vector<std::string> ChangedLines(const std::string& a, const std::string& b) {
