@@ -62,7 +62,7 @@ TEST_F(DxfBatch, AFolderConvertsInParallelGoesOnPastABadFileAndReports) {
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_TRUE(Contains(r.err, "cut.dxf: line ")) << r.err;
     EXPECT_TRUE(Contains(r.err, "nothing was written")) << r.err;
-    for (const fs::path name : {fs::path("a.dxf"), fs::path("B.DXF"), fs::path("old") / "c.dxf"}) {
+    for (const fs::path& name : {fs::path("a.dxf"), fs::path("B.DXF"), fs::path("old") / "c.dxf"}) {
         const std::string converted = test::ReadBytes(out / name);
         EXPECT_TRUE(Contains(converted, "arial.ttf")) << name;
         EXPECT_TRUE(Contains(converted, "\xF1\xEC\xE5\xEF")) << name;
