@@ -56,8 +56,6 @@ GroupReader::GroupReader(std::istream& in, std::size_t windowBytes) : in_(in) {
     if (std::string_view(buffer_).substr(begin_, end_ - begin_).starts_with(kBinarySentinel)) {
         throw DxfError(0, "this is a binary DXF file; lumo reads ASCII DXF only (save the drawing as ASCII DXF)");
     }
-    // A UTF-8 byte order mark some programs put first is not part of the first group code.
-    if (std::string_view(buffer_).substr(begin_, end_ - begin_).starts_with("\xEF\xBB\xBF")) begin_ += 3;
 }
 
 bool GroupReader::Refill() {
@@ -97,7 +95,11 @@ bool GroupReader::Next(Group& group) {
     const std::size_t valueLength = LineLength(begin_ + codeLength);
     const std::string_view codeLine(buffer_.data() + begin_, codeLength);
     const std::size_t codeLineNumber = line_ + 1;
-    if (!ParseCode(WithoutLineEnd(codeLine), group.code)) {
+    // A UTF-8 byte order mark some programs put first is no part of the group code; it stays in
+    // the line, so that a copy keeps it.
+    std::string_view code = WithoutLineEnd(codeLine);
+    if (codeLineNumber == 1 && code.starts_with("\xEF\xBB\xBF")) code.remove_prefix(3);
+    if (!ParseCode(code, group.code)) {
         throw DxfError(codeLineNumber, "the group code '" + Shown(WithoutLineEnd(codeLine)) + "' is not a number");
     }
     if (valueLength == 0) {

@@ -68,6 +68,9 @@ const std::string kDrawing = Lines({
     "  0", "EOF"});
 
 TEST(DrawingWalk, FindsStylesAndTextsEverywhereAndHandsOverEveryByte) {
+    const Collector bom = Walk("\xEF\xBB\xBF" + kDrawing);
+    EXPECT_EQ(bom.bytes, "\xEF\xBB\xBF" + kDrawing);
+    EXPECT_EQ(bom.texts.size(), 5u);
     const Collector c = Walk(kDrawing + "trailing\r\n\x1a");
     EXPECT_EQ(c.encoding, "AC1015 ANSI_1255");
     EXPECT_EQ(c.styles, (std::vector<std::string>{"HEB hebrew.shx 2"}));
