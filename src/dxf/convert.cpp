@@ -94,6 +94,7 @@ public:
 
     ConvertSummary Finish() {
         out_.Flush();
+        if (unnoted_ > 0) summary_.notes.push_back("and " + std::to_string(unnoted_) + " more texts kept as stored");
         for (std::size_t i = 0; i < options_.styles.size(); ++i) {
             if (!asked_[i]) summary_.notes.push_back("style " + Utf8(options_.styles[i]) + " is not in the drawing");
         }
@@ -101,6 +102,15 @@ public:
     }
 
 private:
+    // The notes of a drawing whose every text is kept stay a few: memory does not grow with it.
+    void Note(std::string note) {
+        if (summary_.notes.size() < kNotes) {
+            summary_.notes.push_back(std::move(note));
+        } else {
+            ++unnoted_;
+        }
+    }
+
     bool Chosen(const DrawingStyle& s) {
         if (options_.styles.empty()) return s.context.known && IsLegacyHebrewForm(s.context.type);
         for (std::size_t i = 0; i < options_.styles.size(); ++i) {
@@ -123,8 +133,11 @@ private:
         const TextEncoding::Decoded stored = encoding_->Decode(entity.StoredString(record), entity.multiline);
         const auto keep = [&](const std::string& why) {
             ++summary_.kept;
-            summary_.notes.push_back("line " + std::to_string(record.line(0)) + ": " + std::string(entity.kind) +
-                                     (entity.handle.empty() ? "" : " " + std::string(entity.handle)) + " kept as stored: " + why);
+            std::string note = "line " + std::to_string(record.line(0)) + ": ";
+            note += entity.kind;
+            if (!entity.handle.empty()) (note += ' ') += entity.handle;
+            (note += " kept as stored: ") += why;
+            Note(std::move(note));
             return std::nullopt;
         };
         if (!stored.exact) return keep("it holds a character lumo cannot read exactly");
@@ -186,8 +199,13 @@ private:
     // 3 groups, the last in the 1 group; the code lines written as the file wrote them.
     void WriteString(const Record& record, const TextEntity& entity, std::u16string_view text, std::string_view end) {
         const std::string_view oneCode = record.codeLine(entity.stringGroups.back());
-        std::string threeCode = "  3" + std::string(end);
-        if (entity.stringGroups.size() > 1) threeCode = std::string(record.codeLine(entity.stringGroups.front()));
+        std::string threeCode;
+        if (entity.stringGroups.size() > 1) {
+            threeCode = record.codeLine(entity.stringGroups.front());
+        } else {
+            threeCode = "  3";
+            threeCode += end;
+        }
         while (entity.multiline && text.size() > kChunk) {
             std::size_t n = kChunk;
             if (text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;  // a surrogate pair stays whole
@@ -211,6 +229,8 @@ private:
     std::vector<bool> chosen_;                   // beside the styles
     std::vector<DrawingStyleContext> targets_;   // the TrueType context of each chosen style
     ConvertSummary summary_;
+    static constexpr std::size_t kNotes = 100;
+    std::size_t unnoted_ = 0;
 };
 
 }  // namespace

@@ -30,7 +30,8 @@ struct ConvertSummary {
     std::vector<std::u16string> styles;  // the styles converted, in the file's order
     std::size_t texts = 0;               // texts whose string was rewritten
     std::size_t kept = 0;                // texts of those styles left as stored, each with a note
-    std::vector<std::string> notes;      // "line N: ..." for each text kept, and styles not found
+    // "line N: ..." for each text kept (the first 100, then how many more), and styles not found.
+    std::vector<std::string> notes;
     bool changed = false;                // the output differs from the input
 };
 
