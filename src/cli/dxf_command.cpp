@@ -158,7 +158,7 @@ dxf::ConvertOptions ReadConvertOptions(const ParsedArgs& parsed, TfrmFonts& font
         if (o.target != dxf::ConvertTarget::TrueType) throw ArgumentError{"--font goes with --to truetype"};
         o.font = FontNameArg(*font);
     }
-    const dxf::DrawingStyleContext target = dxf::StyleContextOf(fonts, o.font, 0);
+    const StyleContext target = dxf::DrawingStyleContext(fonts, o.font, 0);
     if (o.target == dxf::ConvertTarget::TrueType && target.type != fntType::TrueType) {
         throw ArgumentError{"--font " + Utf16ToUtf8(o.font) + " is no TrueType font to the add-in (its form would be " +
                             std::string(FontTypeKey(target.type)) + "); name a .ttf file"};

@@ -4,6 +4,7 @@
 
 #include "codec/font_type.h"
 #include "codec/utf8.h"
+#include "dxf/style_forms.h"
 
 namespace lumo::cli {
 
@@ -36,7 +37,7 @@ std::string JsonString(std::string_view utf8) {
 std::string Json(std::u16string_view text) { return JsonString(Utf16ToUtf8(text)); }
 
 std::string FormName(const dxf::DrawingStyle& s) {
-    return s.context.known ? std::string(FontTypeKey(s.context.type)) : std::string("unknown");
+    return dxf::FormIsKnown(s.context) ? std::string(FontTypeKey(s.context.type)) : std::string("unknown");
 }
 
 bool IsCombining(char32_t c) {

@@ -71,7 +71,7 @@ public:
             return;
         }
         targets_.resize(chosen_.size());
-        targets_[index] = StyleContextOf(fonts_, options_.font, s.generation);
+        targets_[index] = DrawingStyleContext(fonts_, options_.font, s.generation);
         WriteRetargeted(record);
     }
 
@@ -112,11 +112,11 @@ private:
     }
 
     bool Chosen(const DrawingStyle& s) {
-        if (options_.styles.empty()) return s.context.known && IsLegacyHebrewForm(s.context.type);
+        if (options_.styles.empty()) return FormIsKnown(s.context) && IsLegacyHebrewForm(s.context.type);
         for (std::size_t i = 0; i < options_.styles.size(); ++i) {
             if (!AsciiEqualNoCase(std::u16string_view(options_.styles[i]), std::u16string_view(s.name))) continue;
             asked_[i] = true;
-            if (!s.context.known) {
+            if (!FormIsKnown(s.context)) {
                 throw std::runtime_error("style " + Utf8(s.name) + ": the font definitions give its font \"" +
                                          Utf8(s.fontFile) + "\" no form; record it with 'lumo set-font-type " +
                                          Utf8(s.fontFile) + " TYPE'");
@@ -227,7 +227,7 @@ private:
     std::optional<TextEncoding> encoding_;
     DrawingStyles styles_;
     std::vector<bool> chosen_;                   // beside the styles
-    std::vector<DrawingStyleContext> targets_;   // the TrueType context of each chosen style
+    std::vector<StyleContext> targets_;   // the TrueType context of each chosen style
     ConvertSummary summary_;
     static constexpr std::size_t kNotes = 100;
     std::size_t unnoted_ = 0;

@@ -14,11 +14,11 @@ DrawingStyle& DrawingStyles::Slot(std::u16string name) {
     return styles_[it->second];
 }
 
-DrawingStyle& DrawingStyles::Define(const StyleRecord& record, const TextEncoding& encoding, TfrmFonts& fonts) {
+DrawingStyle& DrawingStyles::Define(const StyleRecord& record, const TextEncoding& encoding, const TfrmFonts& fonts) {
     DrawingStyle& s = Slot(encoding.Decode(record.name, false).text);
     s.fontFile = encoding.Decode(record.fontFile, false).text;
     s.generation = record.generation;
-    s.context = StyleContextOf(fonts, s.fontFile, record.generation);
+    s.context = DrawingStyleContext(fonts, s.fontFile, record.generation);
     s.defined = true;
     return s;
 }

@@ -17,14 +17,14 @@ struct DrawingStyle {
     std::u16string name;
     std::u16string fontFile;
     int generation = 0;
-    DrawingStyleContext context;
+    StyleContext context;
     bool defined = false;  // the file has a STYLE record of that name
 };
 
 class DrawingStyles {
 public:
     // The style of a STYLE record of the file.
-    DrawingStyle& Define(const StyleRecord& record, const TextEncoding& encoding, TfrmFonts& fonts);
+    DrawingStyle& Define(const StyleRecord& record, const TextEncoding& encoding, const TfrmFonts& fonts);
     // The style a text names; one the file does not define is added, with no font and no form.
     DrawingStyle& Named(std::string_view storedName, const TextEncoding& encoding);
     // In the order the file defines or first names them.

@@ -9,20 +9,16 @@
 
 #include "codec/font_type.h"
 #include "fonts/TfrmFonts.h"
+#include "fonts/style_context.h"
 
 namespace lumo::dxf {
 
-// A style's context for the conversions, and whether a rule on the font's name or the font
-// definitions gave its form (otherwise the form is the add-in's default and may well be wrong).
-struct DrawingStyleContext {
-    fntType type = fntType::DosHebrew;
-    bool backward = false;
-    std::u16string font;
-    bool known = false;
-};
+// A drawing style's context, as the line editor takes it (whose conversions these are).
+StyleContext DrawingStyleContext(const TfrmFonts& fonts, std::u16string_view fontFile, int generationFlag);
 
-// The one place a drawing tool makes a style's context from its font file and generation flag.
-DrawingStyleContext StyleContextOf(TfrmFonts& fonts, std::u16string_view fontFile, int generationFlag);
+// True when a rule on the font's name or the font definitions gave the style its form;
+// otherwise the form is the add-in's default and may well be wrong.
+bool FormIsKnown(const StyleContext& style);
 
 // True for the forms only the right font shows: the DOS forms and Windows visual order.
 bool IsLegacyHebrewForm(fntType type);
@@ -40,13 +36,11 @@ public:
     explicit TextConversions(TfrmFonts& fonts) : fonts_(fonts) {}
 
     // A stored string in logical order (AcadToEditWin; a multiline text run by run).
-    std::u16string Logical(const DrawingStyleContext& style, std::u16string_view stored, bool multiline);
+    std::u16string Logical(const StyleContext& style, std::u16string_view stored, bool multiline);
     // Logical text in the style's stored form (EditToacadWin; a multiline text run by run).
-    std::u16string Stored(const DrawingStyleContext& style, std::u16string_view logical, bool multiline);
+    std::u16string Stored(const StyleContext& style, std::u16string_view logical, bool multiline);
 
 private:
-    void Use(const DrawingStyleContext& style);
-
     TfrmFonts& fonts_;
 };
 
