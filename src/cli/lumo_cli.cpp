@@ -146,7 +146,8 @@ constexpr const char* kHelp =
     "\n"
     "EXIT STATUS\n"
     "  0  success\n"
-    "  1  some input line could not be converted, or a file could not be written\n"
+    "  1  some input line could not be converted, or a file could not be written;\n"
+    "     dxf: a drawing could not be read or written, or kept texts as stored\n"
     "  2  bad arguments (unknown command or option, missing value, unknown type or family)\n"
     "\n"
     "EXAMPLES\n"
@@ -157,7 +158,10 @@ constexpr const char* kHelp =
     "  lumo encode --type DosHebrew --hex < text.txt > stored.hex\n"
     "  lumo decode --style-font hebrew.shx < stored.txt\n"
     "  lumo font-type hebrew.shx C:\\Fonts\\iron.shx\n"
-    "  lumo set-font-type hebrew.shx DosEnglish\n";
+    "  lumo set-font-type hebrew.shx DosEnglish\n"
+    "  lumo dxf scan plan.dxf\n"
+    "  lumo dxf convert plan.dxf plan-ttf.dxf --to truetype --font arial.ttf\n"
+    "  lumo dxf convert --in-place --recursive --report report.csv --to truetype archive\n";
 
 std::string TypeList() {
     std::string list;
