@@ -104,7 +104,10 @@ std::ifstream OpenDrawing(const fs::path& path) {
 
 std::string StyleNames(const std::vector<std::u16string>& names) {
     std::string s;
-    for (const auto& n : names) s += (s.empty() ? "" : ";") + Utf16ToUtf8(n);
+    for (const auto& n : names) {
+        if (!s.empty()) s += ';';
+        s += Utf16ToUtf8(n);
+    }
     return s;
 }
 
@@ -183,6 +186,8 @@ FileOutcome ConvertFile(const BatchFile& file, TfrmFonts& fonts, const dxf::Conv
     } catch (const dxf::DxfError& e) {
         throw std::runtime_error(std::string(e.what()) + "; nothing was written");
     }
+    // Windows renames no file that is open: the input is closed before it is kept as the backup.
+    in.close();
     const std::string name = PathText(file.in);
     if (inPlace && !summary.changed) {
         outcome.output = name + ": nothing to convert, left as it is\n";

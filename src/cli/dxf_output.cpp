@@ -135,7 +135,8 @@ std::string ScanListing::Finish(const dxf::ScanSummary& summary) {
     if (!rows_.empty()) {
         std::vector<std::vector<std::string>> texts{{"handle", "entity", "where", "layer", "style", "stored", "text"}};
         for (auto& row : rows_) texts.emplace_back(row.begin(), row.end());
-        out += "\n" + Table(texts);
+        out += '\n';
+        out += Table(texts);
     }
     return out + "\n";
 }

@@ -85,8 +85,11 @@ TEST(DrawingWalk, FindsStylesAndTextsEverywhereAndHandsOverEveryByte) {
 }
 
 TEST(DrawingWalk, ReadsTheSameThroughAWindowOfAnySizeAndKeepsLineEnds) {
-    std::string crlf = kDrawing;
-    for (std::size_t at = crlf.find('\n'); at != std::string::npos; at = crlf.find('\n', at + 2)) crlf.insert(at, "\r");
+    std::string crlf;
+    for (const char c : kDrawing) {
+        if (c == '\n') crlf += '\r';
+        crlf += c;
+    }
     const std::string longLine(5000, 'x');
     crlf.insert(crlf.find("iukx "), longLine);
     crlf.pop_back();  // the last line without its line end
@@ -102,7 +105,9 @@ TEST(DrawingWalk, ReadsTheSameThroughAWindowOfAnySizeAndKeepsLineEnds) {
         std::istringstream again(crlf);
         WalkDrawing(again, c);
         EXPECT_EQ(c.bytes, crlf) << window;
-        EXPECT_EQ(c.texts[2], "TEXT 2A HEB model [" + longLine + "iukx ]");
+        std::string expected = "TEXT 2A HEB model [";
+        (expected += longLine) += "iukx ]";
+        EXPECT_EQ(c.texts[2], expected);
     }
 }
 

@@ -8,7 +8,11 @@ namespace lumo::dxf {
 namespace {
 
 TEST(MtextRuns, OnlyTextRunsAreConvertedAndEveryCodeStaysWhereItIs) {
-    const auto mark = [](std::u16string_view run) { return u"<" + std::u16string(run) + u">"; };
+    const auto mark = [](std::u16string_view run) {
+        std::u16string marked(1, u'<');
+        (marked += run) += u'>';
+        return marked;
+    };
     const std::pair<std::u16string, std::u16string> cases[] = {
         {u"", u""},
         {u"abc", u"<abc>"},
