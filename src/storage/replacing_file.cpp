@@ -46,11 +46,13 @@ ReplacingFile::~ReplacingFile() {
 
 void ReplacingFile::Commit(const fs::path& keepOldAs) {
     // The stream keeps no error code of its own; the C library's errno says why it failed (a
-    // full disk, a folder nobody may write in).
-    errno = 0;
+    // full disk, a folder nobody may write in): set by the write that failed, or by the close.
+    const bool writeFailed = !out_;
+    int error = writeFailed ? errno : 0;
+    if (!writeFailed) errno = 0;
     out_.close();
     if (!out_) {
-        const int error = errno;
+        if (!writeFailed) error = errno;
         throw FileWriteError(file_, "the new contents cannot be written" +
                                         (error != 0 ? " (" + std::generic_category().message(error) + ")" : std::string()));
     }
