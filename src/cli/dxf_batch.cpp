@@ -30,15 +30,16 @@ std::string CsvField(const std::string& s) {
     return out + "\"";
 }
 
-// What the progress line says, kept under the batch's lock.
+// What the progress line says, kept under the batch's lock. The line is cleared with blanks,
+// not an escape sequence, which a Windows console shows as it is unless told otherwise.
 class Progress {
 public:
     Progress(std::ostream* terminal, std::size_t total, std::string textsDone)
         : terminal_(terminal), total_(total), textsDone_(std::move(textsDone)) {}
 
     void Clear() {
-        if (terminal_ && shown_) *terminal_ << "\r\x1b[K" << std::flush;
-        shown_ = false;
+        if (terminal_ && shown_ > 0) *terminal_ << '\r' << std::string(shown_, ' ') << '\r' << std::flush;
+        shown_ = 0;
     }
     void Count(const FileOutcome& outcome) {
         ++done_;
@@ -47,12 +48,13 @@ public:
     }
     void Show() {
         if (!terminal_) return;
-        *terminal_ << "\r\x1b[K" << done_ << "/" << total_ << " files, " << texts_ << " texts " << textsDone_ << ", " << errors_
-                   << (errors_ == 1 ? " error" : " errors") << std::flush;
-        shown_ = true;
+        const std::string line = std::to_string(done_) + "/" + std::to_string(total_) + " files, " + std::to_string(texts_) +
+                                 " texts " + textsDone_ + ", " + std::to_string(errors_) + (errors_ == 1 ? " error" : " errors");
+        *terminal_ << '\r' << line << std::flush;
+        shown_ = line.size();
     }
     void End() {
-        if (terminal_ && shown_) *terminal_ << '\n' << std::flush;
+        if (terminal_ && shown_ > 0) *terminal_ << '\n' << std::flush;
     }
 
 private:
@@ -60,7 +62,7 @@ private:
     std::size_t total_;
     std::string textsDone_;
     std::size_t done_ = 0, texts_ = 0, errors_ = 0;
-    bool shown_ = false;
+    std::size_t shown_ = 0;  // the length of the line on the terminal
 };
 
 }  // namespace
