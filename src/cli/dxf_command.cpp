@@ -3,7 +3,6 @@
 #include <charconv>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -44,9 +43,9 @@ unsigned ParseJobs(const std::string& text) {
     return n;
 }
 
-BatchArgs ReadBatchArgs(const ParsedArgs& parsed, std::size_t firstInput) {
+BatchArgs ReadBatchArgs(const ParsedArgs& parsed) {
     BatchArgs b;
-    for (std::size_t i = firstInput; i < parsed.positionals.size(); ++i) b.inputs.push_back(PathFromUtf8(parsed.positionals[i]));
+    for (const auto& p : parsed.positionals) b.inputs.push_back(PathFromUtf8(p));
     b.recursive = parsed.Flag("--recursive");
     const unsigned cores = std::thread::hardware_concurrency();
     b.jobs = cores == 0 ? 1 : cores;
@@ -115,7 +114,7 @@ int RunScan(std::span<const std::string> args, std::ostream& out, std::ostream& 
     const auto parsed = ParseCommand(args, {"--fonts", "-j", "--jobs", "--report"}, {"--json", "--recursive"}, out);
     if (!parsed) return kExitOk;
     if (parsed->positionals.empty()) throw ArgumentError{"dxf scan needs a DXF file or a folder"};
-    const BatchArgs b = ReadBatchArgs(*parsed, 0);
+    const BatchArgs b = ReadBatchArgs(*parsed);
     const bool json = parsed->Flag("--json");
     const auto work = [json](const BatchFile& file, TfrmFonts& fonts) {
         FileOutcome outcome;
@@ -224,7 +223,7 @@ int RunConvert(std::span<const std::string> args, std::ostream& out, std::ostrea
     if (inPlace && outDir) throw ArgumentError{"give --in-place or --out-dir, not both"};
     // The options are checked once, before any file, with a holder of the definitions given.
     const dxf::ConvertOptions options = ReadConvertOptions(*parsed, *OpenDefinitionFile(parsed->Value("--fonts")));
-    BatchArgs b = ReadBatchArgs(*parsed, 0);
+    BatchArgs b = ReadBatchArgs(*parsed);
     std::vector<BatchFile> files;
     if (inPlace || outDir) {
         if (b.inputs.empty()) throw ArgumentError{"dxf convert needs DXF files or folders"};
