@@ -234,13 +234,6 @@ std::string_view Record::value(std::size_t i) const {
     return std::string_view(bytes_).substr(s.valueBegin, s.valueSize);
 }
 
-std::size_t Record::Find(int code) const {
-    for (std::size_t i = 0; i < groups_.size(); ++i) {
-        if (groups_[i].code == code) return i;
-    }
-    return npos;
-}
-
 std::string TextEntity::StoredString(const Record& record) const {
     std::string s;
     for (const std::size_t i : stringGroups) s += record.value(i);

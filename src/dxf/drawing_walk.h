@@ -30,9 +30,6 @@ public:
     std::string_view value(std::size_t i) const;
     // Every group's lines, as stored.
     std::string_view bytes() const noexcept { return bytes_; }
-    // The index of the first group of code `code`, or npos.
-    std::size_t Find(int code) const;
-
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
 private:

@@ -18,9 +18,8 @@ bool EndsAtSemicolon(char16_t letter) {
 
 bool StartsCode(char16_t c) { return c == u'\\' || c == u'{' || c == u'}'; }
 
-}  // namespace
-
-std::size_t MtextCodeLength(std::u16string_view s) {
+// The length of the formatting code at the start of `s` (which starts with '\\', '{' or '}').
+std::size_t CodeLength(std::u16string_view s) {
     if (s.empty()) return 0;
     if (s[0] != u'\\') return 1;
     if (s.size() == 1) return 1;
@@ -32,6 +31,8 @@ std::size_t MtextCodeLength(std::u16string_view s) {
     if (s[1] == u'M' && s.size() >= 8 && s[2] == u'+') return 8;
     return 2;
 }
+
+}  // namespace
 
 std::u16string MapTextRuns(std::u16string_view text, const std::function<std::u16string(std::u16string_view)>& convert) {
     std::u16string out;
@@ -45,7 +46,7 @@ std::u16string MapTextRuns(std::u16string_view text, const std::function<std::u1
             i = end;
             continue;
         }
-        const std::size_t length = MtextCodeLength(text.substr(i));
+        const std::size_t length = CodeLength(text.substr(i));
         out += text.substr(i, length);
         i += length;
     }

@@ -13,7 +13,4 @@ namespace lumo::dxf {
 // `text` with each of its text runs replaced by convert(run); the codes between them as they are.
 std::u16string MapTextRuns(std::u16string_view text, const std::function<std::u16string(std::u16string_view)>& convert);
 
-// The length of the formatting code at the start of `s` (which starts with '\\', '{' or '}').
-std::size_t MtextCodeLength(std::u16string_view s);
-
 }  // namespace lumo::dxf
