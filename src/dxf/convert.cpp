@@ -1,6 +1,8 @@
 #include "dxf/convert.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <stdexcept>
 
@@ -38,10 +40,92 @@ private:
 
 std::string Utf8(std::u16string_view s) { return Utf16ToUtf8(s); }
 
+// Which styles a conversion takes: those asked for by name, or every style of a legacy form.
+class StyleChoice {
+public:
+    explicit StyleChoice(const ConvertOptions& options) : options_(options), asked_(options.styles.size(), false) {}
+
+    bool Chosen(const DrawingStyle& s) {
+        if (options_.styles.empty()) return FormIsKnown(s.context) && IsLegacyHebrewForm(s.context.type);
+        for (std::size_t i = 0; i < options_.styles.size(); ++i) {
+            if (!AsciiEqualNoCase(std::u16string_view(options_.styles[i]), std::u16string_view(s.name))) continue;
+            asked_[i] = true;
+            if (!FormIsKnown(s.context)) {
+                throw std::runtime_error("style " + Utf8(s.name) + ": the font definitions give its font \"" +
+                                         Utf8(s.fontFile) + "\" no form; record it with 'lumo set-font-type " +
+                                         Utf8(s.fontFile) + " TYPE'");
+            }
+            return true;
+        }
+        return false;
+    }
+
+    std::vector<std::u16string> NotFound() const {
+        std::vector<std::u16string> names;
+        for (std::size_t i = 0; i < asked_.size(); ++i) {
+            if (!asked_[i]) names.push_back(options_.styles[i]);
+        }
+        return names;
+    }
+
+private:
+    const ConvertOptions& options_;
+    std::vector<bool> asked_;
+};
+
+// Why no conversion can take a stored string, or nothing when one can.
+std::optional<std::string> Unconvertible(const TextEncoding::Decoded& stored) {
+    if (!stored.exact) return "it holds a character lumo cannot read exactly";
+    if (!ConversionsHoldAll(stored.text)) return "it holds a character the conversions cannot carry";
+    return std::nullopt;
+}
+
+std::string Where(const Record& record, const TextEntity& entity) {
+    std::string where = "line " + std::to_string(record.line(0)) + ": ";
+    where += entity.kind;
+    if (!entity.handle.empty()) (where += ' ') += entity.handle;
+    return where;
+}
+
+// The first pass before the TrueType form: the chosen styles holding a text no conversion can
+// take, each with the first such text. Such a style keeps its font and every text, since a text
+// left in its old form would show wrong in the new font.
+class Precheck final : public DrawingHandler {
+public:
+    Precheck(const TfrmFonts& fonts, const ConvertOptions& options) : fonts_(fonts), choice_(options) {}
+
+    void Encoding(const TextEncoding& encoding) override { encoding_.emplace(encoding); }
+    void Pass(const Group&) override {}
+    void Rest(std::string_view) override {}
+    void Style(const Record&, const StyleRecord& style) override {
+        if ((style.flags & 1) != 0) return;
+        const DrawingStyle& s = styles_.Define(style, *encoding_, fonts_);
+        const std::size_t index = styles_.IndexOf(s);
+        if (chosen_.size() <= index) chosen_.resize(index + 1);
+        chosen_[index] = choice_.Chosen(s);
+    }
+    void Text(const Record& record, const TextEntity& entity) override {
+        const DrawingStyle& style = styles_.Named(entity.style, *encoding_);
+        const std::size_t index = styles_.IndexOf(style);
+        if (index >= chosen_.size() || !chosen_[index] || entity.stringGroups.empty()) return;
+        const auto why = Unconvertible(encoding_->Decode(entity.StoredString(record), entity.multiline));
+        if (why) blocked.try_emplace(AsciiUpper<char16_t>(style.name), Where(record, entity) + ": " + *why);
+    }
+
+    std::map<std::u16string, std::string> blocked;  // upper-cased style name -> the first text's note
+
+private:
+    const TfrmFonts& fonts_;
+    StyleChoice choice_;
+    std::optional<TextEncoding> encoding_;
+    DrawingStyles styles_;
+    std::vector<bool> chosen_;
+};
+
 class Converter final : public DrawingHandler {
 public:
-    Converter(std::ostream& out, TfrmFonts& fonts, const ConvertOptions& options)
-        : out_(out), fonts_(fonts), conversions_(fonts), options_(options), asked_(options.styles.size(), false) {}
+    Converter(std::ostream& out, TfrmFonts& fonts, const ConvertOptions& options, std::map<std::u16string, std::string> blocked)
+        : out_(out), fonts_(fonts), conversions_(fonts), options_(options), choice_(options), blocked_(std::move(blocked)) {}
 
     void Encoding(const TextEncoding& encoding) override { encoding_.emplace(encoding); }
 
@@ -59,18 +143,24 @@ public:
         }
         const DrawingStyle& s = styles_.Define(style, *encoding_, fonts_);
         const std::size_t index = styles_.IndexOf(s);
-        if (chosen_.size() <= index) chosen_.resize(index + 1);
-        chosen_[index] = Chosen(s);
-        if (!chosen_[index]) {
+        if (choices_.size() <= index) choices_.resize(index + 1, Choice::Left);
+        if (!choice_.Chosen(s)) {
             out_.Write(record.bytes());
             return;
         }
+        if (const auto it = blocked_.find(AsciiUpper<char16_t>(s.name)); it != blocked_.end()) {
+            choices_[index] = Choice::Blocked;
+            summary_.notes.push_back("style " + Utf8(s.name) + " keeps its font and every text as stored: " + it->second);
+            out_.Write(record.bytes());
+            return;
+        }
+        choices_[index] = Choice::Converted;
         summary_.styles.push_back(s.name);
         if (options_.target != ConvertTarget::TrueType) {
             out_.Write(record.bytes());
             return;
         }
-        targets_.resize(chosen_.size());
+        targets_.resize(choices_.size());
         targets_[index] = DrawingStyleContext(fonts_, options_.font, s.generation);
         WriteRetargeted(record);
     }
@@ -78,7 +168,9 @@ public:
     void Text(const Record& record, const TextEntity& entity) override {
         const DrawingStyle& style = styles_.Named(entity.style, *encoding_);
         const std::size_t index = styles_.IndexOf(style);
-        if (index >= chosen_.size() || !chosen_[index] || entity.stringGroups.empty()) {
+        const Choice choice = index < choices_.size() ? choices_[index] : Choice::Left;
+        if (choice == Choice::Blocked && !entity.stringGroups.empty()) ++summary_.kept;
+        if (choice != Choice::Converted || entity.stringGroups.empty()) {
             out_.Write(record.bytes());
             return;
         }
@@ -94,14 +186,14 @@ public:
 
     ConvertSummary Finish() {
         out_.Flush();
-        if (unnoted_ > 0) summary_.notes.push_back("and " + std::to_string(unnoted_) + " more texts kept as stored");
-        for (std::size_t i = 0; i < options_.styles.size(); ++i) {
-            if (!asked_[i]) summary_.notes.push_back("style " + Utf8(options_.styles[i]) + " is not in the drawing");
-        }
+        if (unnoted_ > 0) summary_.notes.push_back("and " + std::to_string(unnoted_) + " more notes like these");
+        for (const auto& name : choice_.NotFound()) summary_.notes.push_back("style " + Utf8(name) + " is not in the drawing");
         return std::move(summary_);
     }
 
 private:
+    enum class Choice : std::uint8_t { Left, Converted, Blocked };
+
     // The notes of a drawing whose every text is kept stay a few: memory does not grow with it.
     void Note(std::string note) {
         if (summary_.notes.size() < kNotes) {
@@ -111,44 +203,25 @@ private:
         }
     }
 
-    bool Chosen(const DrawingStyle& s) {
-        if (options_.styles.empty()) return FormIsKnown(s.context) && IsLegacyHebrewForm(s.context.type);
-        for (std::size_t i = 0; i < options_.styles.size(); ++i) {
-            if (!AsciiEqualNoCase(std::u16string_view(options_.styles[i]), std::u16string_view(s.name))) continue;
-            asked_[i] = true;
-            if (!FormIsKnown(s.context)) {
-                throw std::runtime_error("style " + Utf8(s.name) + ": the font definitions give its font \"" +
-                                         Utf8(s.fontFile) + "\" no form; record it with 'lumo set-font-type " +
-                                         Utf8(s.fontFile) + " TYPE'");
-            }
-            return true;
-        }
-        return false;
-    }
-
     // The new string of a text, or nullopt when it stays as stored (a note says why, where it
     // could not be converted).
     std::optional<std::u16string> Convert(const Record& record, const TextEntity& entity, const DrawingStyle& style,
                                           std::size_t index) {
         const TextEncoding::Decoded stored = encoding_->Decode(entity.StoredString(record), entity.multiline);
-        const auto keep = [&](const std::string& why) {
+        if (const auto why = Unconvertible(stored)) {
             ++summary_.kept;
-            std::string note = "line " + std::to_string(record.line(0)) + ": ";
-            note += entity.kind;
-            if (!entity.handle.empty()) (note += ' ') += entity.handle;
-            (note += " kept as stored: ") += why;
-            Note(std::move(note));
+            Note(Where(record, entity) + " kept as stored: " + *why);
             return std::nullopt;
-        };
-        if (!stored.exact) return keep("it holds a character lumo cannot read exactly");
-        if (!ConversionsHoldAll(stored.text)) return keep("it holds a character the conversions cannot carry");
+        }
         const std::u16string logical = conversions_.Logical(style.context, stored.text, entity.multiline);
         std::u16string result = logical;
         if (options_.target == ConvertTarget::TrueType) {
             result = conversions_.Stored(targets_[index], logical, entity.multiline);
-            if (conversions_.Logical(targets_[index], result, entity.multiline) != logical) {
-                return keep("its TrueType form would not read back as the same text");
-            }
+            // The TrueType form moves digits and brackets at the ends of some lines, for the
+            // add-in's reading too, as it does for a text typed in the add-in: told, not kept in a
+            // form the new font would show wrong.
+            const std::u16string back = conversions_.Logical(targets_[index], result, entity.multiline);
+            if (back != logical) Note(Where(record, entity) + ": the add-in reads its TrueType form as \"" + Utf8(back) + "\"");
         }
         if (result == stored.text) return std::nullopt;
         return result;
@@ -223,11 +296,12 @@ private:
     TfrmFonts& fonts_;
     TextConversions conversions_;
     const ConvertOptions& options_;
-    std::vector<bool> asked_;
+    StyleChoice choice_;
+    std::map<std::u16string, std::string> blocked_;
     std::optional<TextEncoding> encoding_;
     DrawingStyles styles_;
-    std::vector<bool> chosen_;                   // beside the styles
-    std::vector<StyleContext> targets_;   // the TrueType context of each chosen style
+    std::vector<Choice> choices_;        // beside the styles
+    std::vector<StyleContext> targets_;  // the TrueType context of each style converted
     ConvertSummary summary_;
     static constexpr std::size_t kNotes = 100;
     std::size_t unnoted_ = 0;
@@ -236,7 +310,16 @@ private:
 }  // namespace
 
 ConvertSummary ConvertDrawing(std::istream& in, std::ostream& out, TfrmFonts& fonts, const ConvertOptions& options) {
-    Converter converter(out, fonts, options);
+    std::map<std::u16string, std::string> blocked;
+    if (options.target == ConvertTarget::TrueType) {
+        Precheck precheck(fonts, options);
+        WalkDrawing(in, precheck);
+        blocked = std::move(precheck.blocked);
+        in.clear();
+        in.seekg(0);
+        if (!in) throw std::runtime_error("the drawing cannot be read a second time");
+    }
+    Converter converter(out, fonts, options, std::move(blocked));
     WalkDrawing(in, converter);
     return converter.Finish();
 }

@@ -29,13 +29,16 @@ struct ConvertOptions {
 struct ConvertSummary {
     std::vector<std::u16string> styles;  // the styles converted, in the file's order
     std::size_t texts = 0;               // texts whose string was rewritten
-    std::size_t kept = 0;                // texts of those styles left as stored, each with a note
+    // Texts of the chosen styles left as stored because no conversion can take them: with
+    // TrueType every text of a style that holds one (the style keeps its font), else that text.
+    std::size_t kept = 0;
     // "line N: ..." for each text kept (the first 100, then how many more), and styles not found.
     std::vector<std::string> notes;
     bool changed = false;                // the output differs from the input
 };
 
-// Reads a drawing from `in` and writes it, converted, to `out`. Throws DxfError for a file
+// Reads a drawing from `in` and writes it, converted, to `out`; for the TrueType form `in` is read
+// twice (first for the styles that must keep their font), so it must be seekable. Throws DxfError for a file
 // that is not ASCII DXF or is malformed, std::runtime_error for a style asked for whose form
 // the font definitions do not give; `out` then holds part of a file and must be thrown away.
 ConvertSummary ConvertDrawing(std::istream& in, std::ostream& out, TfrmFonts& fonts, const ConvertOptions& options);

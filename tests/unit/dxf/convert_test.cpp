@@ -132,20 +132,42 @@ TEST_F(DrawingConversion, ADrawingWithNothingToConvertIsCopiedByteForByte) {
     }
 }
 
-TEST_F(DrawingConversion, ATextTheConversionsCannotCarryIsKeptAsStored) {
+TEST_F(DrawingConversion, ATextTheConversionsCannotCarryIsKeptAndItsStyleKeepsItsFont) {
     // Ø has no byte in Windows-1255, through which the conversions pass.
     const std::string in = Drawing("AC1032", "", {"  0", "TEXT", "  5", "2A", "  1", "iukx Ø", "  7", "KEYS",
                                                    "  0", "TEXT", "  5", "2B", "  1", "iukx", "  7", "KEYS"});
     std::string out;
     ConvertOptions options;
     options.styles = {u"keys", u"nowhere"};
-    const ConvertSummary s = Convert(in, out, options);
+    options.target = ConvertTarget::Logical;
+    ConvertSummary s = Convert(in, out, options);
     EXPECT_EQ(s.texts, 1u);
     EXPECT_EQ(s.kept, 1u);
-    ASSERT_EQ(s.notes.size(), 2u);
-    EXPECT_EQ(s.notes[0], "line 59: TEXT 2A kept as stored: it holds a character the conversions cannot carry");
-    EXPECT_EQ(s.notes[1], "style nowhere is not in the drawing");
-    EXPECT_NE(out.find("iukx Ø"), std::string::npos);
+    EXPECT_EQ(s.notes, (std::vector<std::string>{"line 59: TEXT 2A kept as stored: it holds a character the conversions cannot carry",
+                                                 "style nowhere is not in the drawing"}));
+    EXPECT_EQ(ChangedLines(in, out), (std::vector<std::string>{"72: iukx\r -> סלון\r"}));
+
+    // In a new TrueType font the text left in its old form would show wrong: the style keeps
+    // its font and every text.
+    options.target = ConvertTarget::TrueType;
+    s = Convert(in, out, options);
+    EXPECT_EQ(out, in);
+    EXPECT_EQ(s.texts, 0u);
+    EXPECT_EQ(s.kept, 2u);
+    EXPECT_TRUE(s.styles.empty());
+    EXPECT_EQ(s.notes[0], "style KEYS keeps its font and every text as stored: line 59: TEXT 2A: it holds a character the "
+                          "conversions cannot carry");
+}
+
+TEST_F(DrawingConversion, ATrueTypeFormTheAddInReadsOtherwiseIsWrittenAndTold) {
+    // "12 salon": the TrueType form moves the number, for the add-in's reading too.
+    const std::string in = Drawing("AC1015", "ANSI_1255", {"  0", "TEXT", "  5", "2A", "  1", "iukx 12", "  7", "KEYS"}, "\n");
+    std::string out;
+    const ConvertSummary s = Convert(in, out);
+    EXPECT_EQ(s.texts, 1u);
+    EXPECT_EQ(s.kept, 0u);
+    ASSERT_EQ(s.notes.size(), 1u);
+    EXPECT_TRUE(s.notes[0].starts_with("line 63: TEXT 2A: the add-in reads its TrueType form as \"")) << s.notes[0];
 }
 
 TEST_F(DrawingConversion, AMalformedDrawingThrowsNamingTheLine) {
