@@ -129,10 +129,7 @@ public:
 
     void Encoding(const TextEncoding& encoding) override { encoding_.emplace(encoding); }
 
-    void Pass(const Group& g) override {
-        out_.Write(g.codeLine);
-        out_.Write(g.valueLine);
-    }
+    void Pass(const Group& g) override { out_.Write(g.lines); }
 
     void Rest(std::string_view bytes) override { out_.Write(bytes); }
 

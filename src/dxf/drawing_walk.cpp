@@ -1,5 +1,6 @@
 #include "dxf/drawing_walk.h"
 
+#include <cstdint>
 #include <optional>
 
 #include "codec/ascii.h"
@@ -110,8 +111,8 @@ public:
 private:
     bool StartsRecord(const Group& g) {
         const std::string_view kind = Trimmed(g.value);
-        if (section_ == "TABLES") return kind == "STYLE";
-        if (section_ == "ENTITIES" || section_ == "BLOCKS") return IsTextKind(kind);
+        if (sectionKind_ == Section::Tables) return kind == "STYLE";
+        if (sectionKind_ == Section::Entities || sectionKind_ == Section::Blocks) return IsTextKind(kind);
         return false;
     }
 
@@ -126,7 +127,7 @@ private:
     }
 
     std::string Where() const {
-        if (section_ == "ENTITIES") return "model";
+        if (sectionKind_ == Section::Entities) return "model";
         if (AsciiStartsWithNoCase(std::string_view(block_), std::string_view("*Model_Space"))) return "model";
         if (AsciiStartsWithNoCase(std::string_view(block_), std::string_view("*Paper_Space"))) return "paper";
         return "block " + block_;
@@ -145,7 +146,12 @@ private:
             expectSectionName_ = false;
             if (g.code != 2) throw DxfError(g.line, "a SECTION must be followed by its name (group 2)");
             section_ = std::string(value);
-            if (section_ != "HEADER") TellEncoding();
+            sectionKind_ = value == "HEADER"     ? Section::Header
+                    : value == "TABLES"   ? Section::Tables
+                    : value == "BLOCKS"   ? Section::Blocks
+                    : value == "ENTITIES" ? Section::Entities
+                                          : Section::Other;
+            if (sectionKind_ != Section::Header) TellEncoding();
             return true;
         }
         if (g.code == 0) {
@@ -161,6 +167,7 @@ private:
             } else if (value == "ENDSEC") {
                 if (section_.empty()) throw DxfError(g.line, "ENDSEC outside any section");
                 section_.clear();
+                sectionKind_ = Section::None;
             } else if (value == "EOF") {
                 if (!section_.empty()) {
                     throw DxfError(g.line, "the end-of-file marker comes inside the " + section_ +
@@ -168,13 +175,13 @@ private:
                 }
                 TellEncoding();
                 return false;
-            } else if (section_ == "BLOCKS" && value == "BLOCK") {
+            } else if (sectionKind_ == Section::Blocks && value == "BLOCK") {
                 inBlockHeader_ = true;
                 block_.clear();
             }
             return true;
         }
-        if (section_ == "HEADER") {
+        if (sectionKind_ == Section::Header) {
             if (g.code == 9) {
                 pendingVariable_ = std::string(value);
             } else if (!pendingVariable_.empty()) {
@@ -191,7 +198,10 @@ private:
     GroupReader reader_;
     DrawingHandler& handler_;
     Record record_;
+    // The section the walk is in: its name for messages, its kind for every group.
+    enum class Section : std::uint8_t { None, Header, Tables, Blocks, Entities, Other };
     std::string section_;
+    Section sectionKind_ = Section::None;
     std::size_t sectionLine_ = 0;
     bool expectSectionName_ = false;
     bool encodingTold_ = false;
@@ -213,10 +223,9 @@ void Record::Add(const Group& g) {
     s.code = g.code;
     s.line = g.line;
     s.begin = bytes_.size();
-    bytes_ += g.codeLine;
-    s.valueBegin = bytes_.size();
+    s.valueBegin = s.begin + g.codeLine.size();
     s.valueSize = g.value.size();
-    bytes_ += g.valueLine;
+    bytes_ += g.lines;
     s.end = bytes_.size();
     groups_.push_back(s);
 }

@@ -109,6 +109,7 @@ bool GroupReader::Next(Group& group) {
     group.codeLine = codeLine;
     group.valueLine = std::string_view(buffer_.data() + begin_ + codeLength, valueLength);
     group.value = WithoutLineEnd(group.valueLine);
+    group.lines = std::string_view(buffer_.data() + begin_, codeLength + valueLength);
     group.line = codeLineNumber;
     line_ += 2;
     begin_ += codeLength + valueLength;

@@ -27,6 +27,7 @@ struct Group {
     int code = 0;
     std::string_view codeLine;   // the code line as stored, line end included
     std::string_view valueLine;  // the value line as stored, line end included
+    std::string_view lines;      // both lines as stored, one after the other
     std::string_view value;      // the value line without its line end
     std::size_t line = 0;        // the code line's number
 };
