@@ -181,7 +181,15 @@ FileOutcome ConvertFile(const BatchFile& file, TfrmFonts& fonts, const dxf::Conv
     storage::ReplacingFile replacing(inPlace ? file.in : file.out);
     dxf::ConvertSummary summary;
     try {
-        summary = dxf::ConvertDrawing(in, replacing.stream(), fonts, options);
+        bool first = true;
+        const auto output = [&]() -> std::ostream& {
+            if (first) {
+                first = false;
+                return replacing.stream();
+            }
+            return replacing.Restart();
+        };
+        summary = dxf::ConvertDrawing(in, output, fonts, options);
     } catch (const dxf::DxfError& e) {
         throw std::runtime_error(std::string(e.what()) + "; nothing was written");
     }

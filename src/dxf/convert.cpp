@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -23,10 +24,17 @@ class Output {
 public:
     explicit Output(std::ostream& out) : out_(out) { buffer_.reserve(kSize + 4096); }
     void Write(std::string_view bytes) {
+        if (discarding_) return;
         buffer_ += bytes;
         if (buffer_.size() >= kSize) Flush();
     }
+    // Nothing more is written: the pass is to be done again.
+    void Discard() {
+        discarding_ = true;
+        buffer_.clear();
+    }
     void Flush() {
+        if (discarding_) return;
         out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
         buffer_.clear();
         if (!out_) throw std::runtime_error("the converted file cannot be written");
@@ -36,6 +44,7 @@ private:
     static constexpr std::size_t kSize = 1 << 20;
     std::ostream& out_;
     std::string buffer_;
+    bool discarding_ = false;
 };
 
 std::string Utf8(std::u16string_view s) { return Utf16ToUtf8(s); }
@@ -87,41 +96,6 @@ std::string Where(const Record& record, const TextEntity& entity) {
     return where;
 }
 
-// The first pass before the TrueType form: the chosen styles holding a text no conversion can
-// take, each with the first such text. Such a style keeps its font and every text, since a text
-// left in its old form would show wrong in the new font.
-class Precheck final : public DrawingHandler {
-public:
-    Precheck(const TfrmFonts& fonts, const ConvertOptions& options) : fonts_(fonts), choice_(options) {}
-
-    void Encoding(const TextEncoding& encoding) override { encoding_.emplace(encoding); }
-    void Pass(const Group&) override {}
-    void Rest(std::string_view) override {}
-    void Style(const Record&, const StyleRecord& style) override {
-        if ((style.flags & 1) != 0) return;
-        const DrawingStyle& s = styles_.Define(style, *encoding_, fonts_);
-        const std::size_t index = styles_.IndexOf(s);
-        if (chosen_.size() <= index) chosen_.resize(index + 1);
-        chosen_[index] = choice_.Chosen(s);
-    }
-    void Text(const Record& record, const TextEntity& entity) override {
-        const DrawingStyle& style = styles_.Named(entity.style, *encoding_);
-        const std::size_t index = styles_.IndexOf(style);
-        if (index >= chosen_.size() || !chosen_[index] || entity.stringGroups.empty()) return;
-        const auto why = Unconvertible(encoding_->Decode(entity.StoredString(record), entity.multiline));
-        if (why) blocked.try_emplace(AsciiUpper<char16_t>(style.name), Where(record, entity) + ": " + *why);
-    }
-
-    std::map<std::u16string, std::string> blocked;  // upper-cased style name -> the first text's note
-
-private:
-    const TfrmFonts& fonts_;
-    StyleChoice choice_;
-    std::optional<TextEncoding> encoding_;
-    DrawingStyles styles_;
-    std::vector<bool> chosen_;
-};
-
 class Converter final : public DrawingHandler {
 public:
     Converter(std::ostream& out, TfrmFonts& fonts, const ConvertOptions& options, std::map<std::u16string, std::string> blocked)
@@ -171,7 +145,9 @@ public:
             out_.Write(record.bytes());
             return;
         }
-        const std::optional<std::u16string> converted = Convert(record, entity, style, index);
+        const TextEncoding::Decoded stored = encoding_->Decode(entity.StoredString(record), entity.multiline);
+        if (options_.target == ConvertTarget::TrueType && Blocks(record, entity, style, stored)) return;
+        const std::optional<std::u16string> converted = Convert(record, entity, style, index, stored);
         if (!converted) {
             out_.Write(record.bytes());
             return;
@@ -180,6 +156,11 @@ public:
         ++summary_.texts;
         summary_.changed = true;
     }
+
+    // True when a style already given its TrueType font holds a text no conversion can take:
+    // the pass goes on only to find every such style, writing nothing, and is done again.
+    bool restarting() const noexcept { return restarting_; }
+    std::map<std::u16string, std::string> TakeBlocked() { return std::move(blocked_); }
 
     ConvertSummary Finish() {
         out_.Flush();
@@ -190,6 +171,18 @@ public:
 
 private:
     enum class Choice : std::uint8_t { Left, Converted, Blocked };
+
+    // A text of a style given the TrueType font that no conversion can take: in that font the
+    // text left in its old form would show wrong, so the style is to keep its font and texts.
+    // From the first such text on the pass writes nothing and only looks for more.
+    bool Blocks(const Record& record, const TextEntity& entity, const DrawingStyle& style, const TextEncoding::Decoded& stored) {
+        if (const auto why = Unconvertible(stored)) {
+            blocked_.try_emplace(AsciiUpper<char16_t>(style.name), Where(record, entity) + ": " + *why);
+            if (!restarting_) out_.Discard();
+            restarting_ = true;
+        }
+        return restarting_;
+    }
 
     // The notes of a drawing whose every text is kept stay a few: memory does not grow with it.
     void Note(std::string note) {
@@ -203,8 +196,7 @@ private:
     // The new string of a text, or nullopt when it stays as stored (a note says why, where it
     // could not be converted).
     std::optional<std::u16string> Convert(const Record& record, const TextEntity& entity, const DrawingStyle& style,
-                                          std::size_t index) {
-        const TextEncoding::Decoded stored = encoding_->Decode(entity.StoredString(record), entity.multiline);
+                                          std::size_t index, const TextEncoding::Decoded& stored) {
         if (const auto why = Unconvertible(stored)) {
             ++summary_.kept;
             Note(Where(record, entity) + " kept as stored: " + *why);
@@ -294,7 +286,8 @@ private:
     TextConversions conversions_;
     const ConvertOptions& options_;
     StyleChoice choice_;
-    std::map<std::u16string, std::string> blocked_;
+    std::map<std::u16string, std::string> blocked_;  // upper-cased style name -> its first such text
+    bool restarting_ = false;
     std::optional<TextEncoding> encoding_;
     DrawingStyles styles_;
     std::vector<Choice> choices_;        // beside the styles
@@ -306,19 +299,19 @@ private:
 
 }  // namespace
 
-ConvertSummary ConvertDrawing(std::istream& in, std::ostream& out, TfrmFonts& fonts, const ConvertOptions& options) {
+ConvertSummary ConvertDrawing(std::istream& in, const std::function<std::ostream&()>& output, TfrmFonts& fonts,
+                              const ConvertOptions& options) {
     std::map<std::u16string, std::string> blocked;
-    if (options.target == ConvertTarget::TrueType) {
-        Precheck precheck(fonts, options);
-        WalkDrawing(in, precheck);
-        blocked = std::move(precheck.blocked);
+    for (;;) {
+        Converter converter(output(), fonts, options, std::move(blocked));
+        WalkDrawing(in, converter);
+        if (!converter.restarting()) return converter.Finish();
+        // Again from the start, the styles found keeping their fonts; each pass adds at least one.
+        blocked = converter.TakeBlocked();
         in.clear();
         in.seekg(0);
         if (!in) throw std::runtime_error("the drawing cannot be read a second time");
     }
-    Converter converter(out, fonts, options, std::move(blocked));
-    WalkDrawing(in, converter);
-    return converter.Finish();
 }
 
 }  // namespace lumo::dxf

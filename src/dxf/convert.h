@@ -4,6 +4,7 @@
 // the TrueType form, the font lines of the styles converted. Streams: one record at a time.
 
 #include <cstddef>
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -37,10 +38,13 @@ struct ConvertSummary {
     bool changed = false;                // the output differs from the input
 };
 
-// Reads a drawing from `in` and writes it, converted, to `out`; for the TrueType form `in` is read
-// twice (first for the styles that must keep their font), so it must be seekable. Throws DxfError for a file
-// that is not ASCII DXF or is malformed, std::runtime_error for a style asked for whose form
-// the font definitions do not give; `out` then holds part of a file and must be thrown away.
-ConvertSummary ConvertDrawing(std::istream& in, std::ostream& out, TfrmFonts& fonts, const ConvertOptions& options);
+// Reads a drawing from `in` and writes it, converted, to the stream `output` gives, which it
+// asks for at the start of each pass. A pass is done again (`in` read anew from its start, so it
+// must be seekable, and a new empty stream asked for) only when a style given the TrueType font
+// turns out to hold a text no conversion can take. Throws DxfError for a file that is not ASCII
+// DXF or is malformed, std::runtime_error for a style asked for whose form the font definitions
+// do not give; the stream then holds part of a file and must be thrown away.
+ConvertSummary ConvertDrawing(std::istream& in, const std::function<std::ostream&()>& output, TfrmFonts& fonts,
+                              const ConvertOptions& options);
 
 }  // namespace lumo::dxf

@@ -44,6 +44,13 @@ ReplacingFile::~ReplacingFile() {
     fs::remove(temp_, ec);
 }
 
+std::ostream& ReplacingFile::Restart() {
+    out_.close();
+    out_.open(temp_, std::ios::binary | std::ios::trunc);
+    if (!out_) throw FileWriteError(file_, "the new contents cannot be written");
+    return out_;
+}
+
 void ReplacingFile::Commit(const fs::path& keepOldAs) {
     // The stream keeps no error code of its own; the C library's errno says why it failed (a
     // full disk, a folder nobody may write in): set by the write that failed, or by the close.

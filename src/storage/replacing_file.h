@@ -23,6 +23,8 @@ public:
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
     std::ostream& stream() noexcept { return out_; }
+    // The temporary file emptied, to be written again from its start.
+    std::ostream& Restart();
 
     // Puts what was written in the file's place. With `keepOldAs`, the old file is first moved
     // there (replacing what was there), and moved back when the new one cannot take its place.

@@ -130,8 +130,13 @@ void BM_DxfConvert(benchmark::State& state) {
     std::size_t texts = 0;
     for (auto _ : state) {
         std::ifstream in(Drawing().file(), std::ios::binary);
-        std::ofstream out(Drawing().output(), std::ios::binary | std::ios::trunc);
-        texts = dxf::ConvertDrawing(in, out, fonts, options).texts;
+        std::ofstream out;
+        const auto output = [&]() -> std::ostream& {
+            out.close();
+            out.open(Drawing().output(), std::ios::binary | std::ios::trunc);
+            return out;
+        };
+        texts = dxf::ConvertDrawing(in, output, fonts, options).texts;
     }
     if (texts != static_cast<std::size_t>(kTexts)) state.SkipWithError("not every text was converted");
     Report(state);

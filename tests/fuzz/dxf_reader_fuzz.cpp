@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ostringstream out;
         lumo::dxf::ConvertOptions options;
         options.target = target;
-        const lumo::dxf::ConvertSummary summary = lumo::dxf::ConvertDrawing(in, out, fonts, options);
+        const lumo::dxf::ConvertSummary summary = lumo::dxf::ConvertDrawing(in, [&]() -> std::ostream& { out.str(""); return out; }, fonts, options);
         if (!summary.changed) {
             FUZZ_CHECK(out.str() == file);
             continue;

@@ -28,7 +28,7 @@ protected:
     ConvertSummary Convert(const std::string& in, std::string& out, ConvertOptions options = {}) {
         std::istringstream input(in);
         std::ostringstream output;
-        const ConvertSummary s = ConvertDrawing(input, output, *fonts_, options);
+        const ConvertSummary s = ConvertDrawing(input, [&]() -> std::ostream& { output.str(""); return output; }, *fonts_, options);
         out = output.str();
         return s;
     }
