@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/arguments.h"
+#include "cli/guess_command.h"
 #include "cli/dxf_command.h"
 #include "cli/text_io.h"
 #include "codec/ascii.h"
@@ -31,6 +32,7 @@ constexpr const char* kUsage =
     "       lumo encode (same options as decode)\n"
     "       lumo font-type [--fonts FILE] FONTFILE...\n"
     "       lumo set-font-type [--fonts FILE] FONTFILE TYPE\n"
+    "       lumo guess [--json] [--hex] [--per-line]\n"
     "       lumo dxf scan [--fonts FILE] [--json] [OPTIONS OF BATCHES] FILE|FOLDER...\n"
     "       lumo dxf convert IN.dxf OUT.dxf --to truetype|logical [--font FONT.ttf] [--style NAME]...\n"
     "       lumo dxf convert (--in-place | --out-dir DIR) --to ... [OPTIONS OF BATCHES] FILE|FOLDER...\n"
@@ -44,6 +46,7 @@ constexpr const char* kHelp =
     "       lumo encode (same options as decode)\n"
     "       lumo font-type [--fonts FILE] FONTFILE...\n"
     "       lumo set-font-type [--fonts FILE] FONTFILE TYPE\n"
+    "       lumo guess [--json] [--hex] [--per-line]\n"
     "       lumo dxf scan [--fonts FILE] [--json] [OPTIONS OF BATCHES] FILE|FOLDER...\n"
     "       lumo dxf convert IN.dxf OUT.dxf --to truetype|logical [--font FONT.ttf]\n"
     "                        [--style NAME]... [--fonts FILE]\n"
@@ -58,6 +61,10 @@ constexpr const char* kHelp =
     "  font-type      Print the type the font definition file gives each font file,\n"
     "                 one key per line.\n"
     "  set-font-type  Record TYPE for FONTFILE in the font definition file.\n"
+    "  guess          Say which stored form a style's strings are in: the ten forms\n"
+    "                 (each type, forward or --backward) ranked by how Hebrew their\n"
+    "                 readings are, with a confidence. Forms that read and store every\n"
+    "                 string alike are named together.\n"
     "  dxf scan       List a drawing's (ASCII DXF file's) text styles with the form of\n"
     "                 each, and every text with its stored string and its Hebrew.\n"
     "  dxf convert    Rewrite the texts of a drawing's legacy Hebrew styles in the\n"
@@ -103,6 +110,12 @@ constexpr const char* kHelp =
     "  sets its output code page to 65001 while it runs. Hebrew input is best given in\n"
     "  a UTF-8 file (lumo decode ... < stored.txt), since a console types in its own\n"
     "  code page.\n"
+    "\n"
+    "OPTIONS OF guess\n"
+    "  --json                 One JSON object: the answers with their forms, confidence,\n"
+    "                         score and the readings of every string.\n"
+    "  --hex                  The input is Windows-1255 bytes in hex, as for decode.\n"
+    "  --per-line             Rank each input line alone.\n"
     "\n"
     "OPTIONS OF font-type AND set-font-type\n"
     "  --fonts FILE           Font definition file to read or change (see FILES).\n"
@@ -159,6 +172,8 @@ constexpr const char* kHelp =
     "  lumo decode --style-font hebrew.shx < stored.txt\n"
     "  lumo font-type hebrew.shx C:\\Fonts\\iron.shx\n"
     "  lumo set-font-type hebrew.shx DosEnglish\n"
+    "  lumo guess < stored.txt\n"
+
     "  lumo dxf scan plan.dxf\n"
     "  lumo dxf convert plan.dxf plan-ttf.dxf --to truetype --font arial.ttf\n"
     "  lumo dxf convert --in-place --recursive --report report.csv --to truetype archive\n";
@@ -236,49 +251,29 @@ int RunConversion(bool decode, std::span<const std::string> args, std::istream& 
     const Pipeline convert = PipelineFor(family, decode);
 
     bool allRead = true;
-    std::size_t lineNumber = 0;
+    InputLines lines(in);
     std::string line;
-    while (std::getline(in, line)) {
-        ++lineNumber;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (lineNumber == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
-
-        std::optional<std::u16string> source;
-        if (decode && hex) {
-            HexDecodeResult bytes = HexToBytes(line);
-            if (bytes.ok()) {
-                source = Widen(bytes.bytes);
-            } else {
-                err << "lumo: line " << lineNumber << ": " << bytes.problem << '\n';
-            }
-        } else {
-            source = Utf8ToUtf16(line);
-            if (!source) err << "lumo: line " << lineNumber << ": invalid UTF-8\n";
-        }
+    while (lines.Next(line)) {
+        std::string problem;
+        const std::optional<std::u16string> source = decode ? ReadStoredLine(line, hex, problem) : Utf8ToUtf16(line);
+        if (!decode && !source) problem = "invalid UTF-8";
         if (!source) {
+            err << "lumo: line " << lines.Number() << ": " << problem << '\n';
             allRead = false;
             out << '\n';
             continue;
         }
         // The stored side is Windows-1255 text whichever way it is written, so characters the
-        // code page cannot hold become '?' there, as they do in a drawing.
+        // code page cannot hold become '?' there, as they do in a drawing (ReadStoredLine
+        // does the same for decode's input).
         if (!decode) {
             const std::string stored = Narrow(((*fonts).*convert)(*source));
             out << (hex ? BytesToHex(stored) : Utf16ToUtf8(Widen(stored))) << '\n';
         } else {
-            out << Utf16ToUtf8(((*fonts).*convert)(hex ? *source : Widen(Narrow(*source)))) << '\n';
+            out << Utf16ToUtf8(((*fonts).*convert)(*source)) << '\n';
         }
     }
-    out.flush();
-    if (in.bad()) {
-        err << "lumo: error reading standard input\n";
-        return kExitBadInput;
-    }
-    if (!out) {
-        err << "lumo: error writing standard output\n";
-        return kExitBadInput;
-    }
-    return allRead ? kExitOk : kExitBadInput;
+    return FinishLines(in, out, err, allRead);
 }
 
 int RunFontType(std::span<const std::string> args, std::ostream& out) {
@@ -310,6 +305,19 @@ int RunSetFontType(std::span<const std::string> args, std::ostream& out) {
 
 const char* HelpText() { return kHelp; }
 
+int FinishLines(std::istream& in, std::ostream& out, std::ostream& err, bool allRead) {
+    out.flush();
+    if (in.bad()) {
+        err << "lumo: error reading standard input\n";
+        return kExitBadInput;
+    }
+    if (!out) {
+        err << "lumo: error writing standard output\n";
+        return kExitBadInput;
+    }
+    return allRead ? kExitOk : kExitBadInput;
+}
+
 int RunLumo(std::span<const std::string> args, std::istream& in, std::ostream& out, std::ostream& err) {
     try {
         if (args.empty()) throw ArgumentError{"no command given"};
@@ -322,6 +330,7 @@ int RunLumo(std::span<const std::string> args, std::istream& in, std::ostream& o
         if (command == "decode" || command == "encode") return RunConversion(command == "decode", rest, in, out, err);
         if (command == "font-type") return RunFontType(rest, out);
         if (command == "set-font-type") return RunSetFontType(rest, out);
+        if (command == "guess") return RunGuess(rest, in, out, err);
         if (command == "dxf") return RunDxf(rest, out, err);
         if (command.starts_with("-")) throw ArgumentError{"unknown option '" + command + "' (give a command first)"};
         throw ArgumentError{"unknown command '" + command + "'"};

@@ -12,6 +12,7 @@
 #include "simhost/win/borrowed_data_folder.h"
 #include "simhost/win/borrowed_settings_key.h"
 #include "simhost/win/editor_user.h"
+#include "simhost/win/lent_example_font_file.h"
 #include "simhost/win/message_box_user.h"
 #include "simhost/win/simhost_class.h"
 #include "win32/excep_info.h"
@@ -73,9 +74,8 @@ public:
                 if (!::SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_READONLY)) fail("mark read-only");
                 break;
             case FontFileState::HeldOpen: {
-                const HANDLE h = ::CreateFileW(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-                if (h == INVALID_HANDLE_VALUE) fail("hold open");
-                held_.reset(h);
+                held_.reset(::CreateFileW(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                if (!held_) fail("hold open");
                 break;
             }
             case FontFileState::Folder:
@@ -94,7 +94,7 @@ public:
 private:
     FontFileState state_;
     std::filesystem::path file_;
-    win32::UniqueAny<HANDLE, &::CloseHandle> held_;
+    win32::UniqueFile held_;
 };
 
 std::string Describe(HRESULT hr) { return FormatHResult(static_cast<host::HResult>(hr)) + " " + Utf16ToUtf8(win32::HResultText(hr)); }
@@ -108,7 +108,8 @@ public:
           settings_(setup.settings.value_or(SettingsValues{})),
           editors_(::GetCurrentThreadId(), setup.editorActions, pictures),
           user_(::GetCurrentThreadId(), setup.messageBoxAnswers, &editors_, setup.messageBoxPictures),
-          addIn_(setup.runningHost) {
+          addIn_(setup.runningHost),
+          example_(setup.exampleHebFonts, ::GetModuleHandleW(L"lumo.dll")) {
         if (keepSettings) settings_.KeepAfterRun();
     }
 
@@ -145,6 +146,7 @@ private:
     EditorUser editors_;   // made here, on the UI thread; used by user_'s thread
     MessageBoxUser user_;
     AddInSession addIn_;
+    LentExampleFontFile example_;  // beside the DLL that addIn_ has loaded, taken away before it goes
 };
 
 }  // namespace
