@@ -40,6 +40,13 @@ std::string FormName(const dxf::DrawingStyle& s) {
     return dxf::FormIsKnown(s.context) ? std::string(FontTypeKey(s.context.type)) : std::string("unknown");
 }
 
+// "unknown (guess DosEnglish, 97%)" for a style of unknown form whose texts read as Hebrew.
+std::string FormShown(const dxf::DrawingStyle& s, const dxf::StyleCount& count) {
+    std::string form = FormName(s);
+    if (count.guess.empty()) return form;
+    return form + " (guess " + count.guess + ", " + std::to_string(static_cast<int>(count.confidence * 100 + 0.5)) + "%)";
+}
+
 bool IsCombining(char32_t c) {
     return (c >= 0x0300 && c <= 0x036F) || (c >= 0x0591 && c <= 0x05BD) || c == 0x05BF || c == 0x05C1 || c == 0x05C2 ||
            c == 0x05C4 || c == 0x05C5 || c == 0x05C7 || c == 0x200E || c == 0x200F;
@@ -113,7 +120,12 @@ std::string ScanListing::Finish(const dxf::ScanSummary& summary) {
         for (std::size_t i = 0; i < summary.styles.size(); ++i) {
             const dxf::DrawingStyle& s = summary.styles[i];
             if (!styles.empty()) styles += ',';
-            styles += "{\"name\":" + Json(s.name) + ",\"font\":" + Json(s.fontFile) + ",\"form\":" + JsonString(FormName(s)) +
+            std::string guessed;
+            if (!summary.counts[i].guess.empty()) {
+                guessed = ",\"guess\":" + JsonString(summary.counts[i].guess) +
+                          ",\"confidence\":" + std::to_string(summary.counts[i].confidence);
+            }
+            styles += "{\"name\":" + Json(s.name) + ",\"font\":" + Json(s.fontFile) + ",\"form\":" + JsonString(FormName(s)) + guessed +
                       ",\"backward\":" + (s.context.backward ? "true" : "false") + ",\"defined\":" + (s.defined ? "true" : "false") +
                       ",\"texts\":" + std::to_string(summary.counts[i].texts) + ",\"hebrew\":" + std::to_string(summary.counts[i].hebrew) + "}";
         }
@@ -127,7 +139,7 @@ std::string ScanListing::Finish(const dxf::ScanSummary& summary) {
     std::vector<std::vector<std::string>> styles{{"style", "font", "form", "backward", "texts", "hebrew"}};
     for (std::size_t i = 0; i < summary.styles.size(); ++i) {
         const dxf::DrawingStyle& s = summary.styles[i];
-        styles.push_back({Shown(s.name), s.defined ? Shown(s.fontFile) : std::string("(not defined)"), FormName(s),
+        styles.push_back({Shown(s.name), s.defined ? Shown(s.fontFile) : std::string("(not defined)"), FormShown(s, summary.counts[i]),
                           s.context.backward ? "yes" : "no", std::to_string(summary.counts[i].texts),
                           std::to_string(summary.counts[i].hebrew)});
     }

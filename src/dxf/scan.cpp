@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "guess/form_guess.h"
+
 namespace lumo::dxf {
 
 namespace {
@@ -35,6 +37,8 @@ public:
         t.hebrew = HoldsHebrew(t.logical);
         const std::size_t index = styles_.IndexOf(style);
         if (counts_.size() <= index) counts_.resize(index + 1);
+        if (samples_.size() <= index) samples_.resize(index + 1);
+        if (!FormIsKnown(style.context) && samples_[index].size() < kSamples && !t.stored.empty()) samples_[index].push_back(t.stored);
         ++counts_[index].texts;
         ++summary_.texts;
         if (t.hebrew) {
@@ -49,17 +53,36 @@ public:
         summary_.encoding = encoding_ ? encoding_->name() : std::string();
         summary_.styles = styles_.all();
         counts_.resize(summary_.styles.size());
+        samples_.resize(summary_.styles.size());
+        for (std::size_t i = 0; i < summary_.styles.size(); ++i) Guess(summary_.styles[i], samples_[i], counts_[i]);
         summary_.counts = std::move(counts_);
         return std::move(summary_);
     }
 
 private:
+    // A style of unknown form gets the form its first texts read best in; a few dozen texts
+    // tell, and memory stays flat however many the drawing holds.
+    static constexpr std::size_t kSamples = 64;
+
+    void Guess(const DrawingStyle& style, const std::vector<std::u16string>& samples, StyleCount& count) {
+        if (samples.empty()) return;
+        const guess::FormGuess g = guess::GuessStoredForm(fonts_, style.context, samples);
+        if (!g.readsHebrew || g.answers.empty()) return;
+        for (const guess::StoredForm& f : g.answers.front().forms) {
+            if (!count.guess.empty()) count.guess += " or ";
+            count.guess += FontTypeKey(f.type);
+            if (f.backward) count.guess += " backward";
+        }
+        count.confidence = g.answers.front().confidence;
+    }
+
     TfrmFonts& fonts_;
     TextConversions conversions_;
     const std::function<void(const ScannedText&)>& onText_;
     std::optional<TextEncoding> encoding_;
     DrawingStyles styles_;
     std::vector<StyleCount> counts_;
+    std::vector<std::vector<std::u16string>> samples_;  // beside the styles
     ScanSummary summary_;
 };
 

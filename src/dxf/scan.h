@@ -29,6 +29,11 @@ struct ScannedText {
 struct StyleCount {
     std::size_t texts = 0;
     std::size_t hebrew = 0;
+    // For a style of unknown form whose texts read as Hebrew in some form: the form guessed
+    // from its texts ("DosEnglish", "Windows backward", forms the texts cannot tell apart joined
+    // by " or "), and the guess's confidence, 0..1.
+    std::string guess;
+    double confidence = 0;
 };
 
 struct ScanSummary {

@@ -124,6 +124,12 @@ TEST_F(DxfBatch, ScanListsStylesAndTextsAsATableOrAsJson) {
     EXPECT_TRUE(Contains(second, "cut.dxf\",\"error\":\"line ")) << second;
     EXPECT_TRUE(Contains(third, "missing.dxf\",\"error\":\"there is no such file\"}")) << third;
     EXPECT_TRUE(Contains(test::ReadBytes(root() / "r.csv"), "file,styles,hebrew texts,errors\r\n" + a + ",KEYS,1,\r\n"));
+
+    // A font the definitions do not list: the form its texts read best in, guessed.
+    test::WriteBytes(root() / "none.txt", "[Fonts]\n");
+    const auto guessed = Lumo({"dxf", "scan", "--fonts", Utf8(root() / "none.txt"), a});
+    EXPECT_TRUE(Contains(guessed.out, "KEYS   hebkeys.shx  unknown (guess DosEnglish")) << guessed.out;
+    EXPECT_TRUE(Contains(guessed.out, "DOS    hebdos       unknown  ")) << guessed.out;  // no text to go by
 }
 
 TEST(DxfArguments, BadCommandLinesExitTwo) {
