@@ -1,16 +1,20 @@
 #pragma once
-// The command line of a `lumo` command: options and their values, flags, positional
-// arguments, and the error every command reports a bad command line with.
+// The command line of the `lumo` tool's sub-commands: options, values and the errors that make
+// a command line wrong, shared by every sub-command.
 
+#include <filesystem>
 #include <initializer_list>
-#include <iosfwd>
 #include <map>
+#include <memory>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "fonts/TfrmFonts.h"
 
 namespace lumo::cli {
 
@@ -21,6 +25,8 @@ struct ArgumentError {
 
 struct ParsedArgs {
     std::map<std::string, std::string, std::less<>> values;
+    // Options that may be given more than once, every value in order.
+    std::map<std::string, std::vector<std::string>, std::less<>> repeated;
     std::set<std::string, std::less<>> flags;
     std::vector<std::string> positionals;
     bool help = false;
@@ -33,12 +39,24 @@ struct ParsedArgs {
 };
 
 // Parses the arguments after the command name. Options may be written "--name value" or
-// "--name=value"; "--" ends the options. Later repeats of an option replace earlier ones.
+// "--name=value"; "--" ends the options. Later repeats of an option replace earlier ones, but
+// for those of `repeatedOptions`, which keep every value.
 ParsedArgs ParseArgs(std::span<const std::string> args, std::initializer_list<std::string_view> valueOptions,
-                     std::initializer_list<std::string_view> flagOptions);
+                     std::initializer_list<std::string_view> flagOptions,
+                     std::initializer_list<std::string_view> repeatedOptions = {});
 
 // A sub-command's arguments; nullopt when they asked for help, which is then printed.
 std::optional<ParsedArgs> ParseCommand(std::span<const std::string> args, std::initializer_list<std::string_view> valueOptions,
-                                       std::initializer_list<std::string_view> flagOptions, std::ostream& out);
+                                       std::initializer_list<std::string_view> flagOptions, std::ostream& out,
+                                       std::initializer_list<std::string_view> repeatedOptions = {});
+
+// A font file name from the command line, as the holder takes it.
+std::u16string FontNameArg(std::string_view arg);
+
+std::filesystem::path PathFromUtf8(std::string_view utf8);
+
+// The holder with the font list of the definition file named by --fonts, or of the user's
+// one (in the data folder) without it.
+std::unique_ptr<TfrmFonts> OpenDefinitionFile(const std::string* fileArg);
 
 }  // namespace lumo::cli

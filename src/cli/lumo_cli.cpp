@@ -13,6 +13,7 @@
 
 #include "cli/arguments.h"
 #include "cli/guess_command.h"
+#include "cli/dxf_command.h"
 #include "cli/text_io.h"
 #include "codec/ascii.h"
 #include "codec/cp1255.h"
@@ -32,6 +33,9 @@ constexpr const char* kUsage =
     "       lumo font-type [--fonts FILE] FONTFILE...\n"
     "       lumo set-font-type [--fonts FILE] FONTFILE TYPE\n"
     "       lumo guess [--json] [--hex] [--per-line]\n"
+    "       lumo dxf scan [--fonts FILE] [--json] [OPTIONS OF BATCHES] FILE|FOLDER...\n"
+    "       lumo dxf convert IN.dxf OUT.dxf --to truetype|logical [--font FONT.ttf] [--style NAME]...\n"
+    "       lumo dxf convert (--in-place | --out-dir DIR) --to ... [OPTIONS OF BATCHES] FILE|FOLDER...\n"
     "       lumo --help\n";
 
 constexpr const char* kHelp =
@@ -43,6 +47,11 @@ constexpr const char* kHelp =
     "       lumo font-type [--fonts FILE] FONTFILE...\n"
     "       lumo set-font-type [--fonts FILE] FONTFILE TYPE\n"
     "       lumo guess [--json] [--hex] [--per-line]\n"
+    "       lumo dxf scan [--fonts FILE] [--json] [OPTIONS OF BATCHES] FILE|FOLDER...\n"
+    "       lumo dxf convert IN.dxf OUT.dxf --to truetype|logical [--font FONT.ttf]\n"
+    "                        [--style NAME]... [--fonts FILE]\n"
+    "       lumo dxf convert (--in-place | --out-dir DIR) --to truetype|logical ...\n"
+    "                        [OPTIONS OF BATCHES] FILE|FOLDER...\n"
     "       lumo --help | lumo help\n"
     "\n"
     "COMMANDS\n"
@@ -56,6 +65,10 @@ constexpr const char* kHelp =
     "                 (each type, forward or --backward) ranked by how Hebrew their\n"
     "                 readings are, with a confidence. Forms that read and store every\n"
     "                 string alike are named together.\n"
+    "  dxf scan       List a drawing's (ASCII DXF file's) text styles with the form of\n"
+    "                 each, and every text with its stored string and its Hebrew.\n"
+    "  dxf convert    Rewrite the texts of a drawing's legacy Hebrew styles in the\n"
+    "                 TrueType form or as plain logical Unicode; nothing else changes.\n"
     "\n"
     "OPTIONS OF decode AND encode\n"
     "  --type TYPE            Stored form of the text. TYPE is one of (any case):\n"
@@ -119,9 +132,38 @@ constexpr const char* kHelp =
     "  missing.\n"
     "  A font the file does not list reads as DosHebrew (TrueType for .ttf files).\n"
     "\n"
+    "OPTIONS OF dxf scan AND dxf convert\n"
+    "  --fonts FILE           Font definition file that gives each style's form (see FILES).\n"
+    "  --json                 scan: one JSON object per file, one per line, for scripts.\n"
+    "  --to truetype|logical  convert: the form to write.\n"
+    "                           truetype  the add-in's TrueType form; the styles converted\n"
+    "                                     get the TrueType font of --font\n"
+    "                           logical   plain Unicode in logical order, for other programs\n"
+    "  --font FONT.ttf        convert --to truetype: the styles' new font (default arial.ttf).\n"
+    "  --style NAME           convert: a style to convert (repeat for more); without it,\n"
+    "                         every style whose form is a legacy Hebrew one.\n"
+    "  --in-place             convert: rewrite each file where it is, keeping the old one\n"
+    "                         as FILE.dxf.bak (a file with nothing to convert is left alone).\n"
+    "  --out-dir DIR          convert: write each file into DIR (a folder's files keep the\n"
+    "                         folders under it).\n"
+    "  Only the lines of a converted string change, and the font lines of a style given\n"
+    "  a TrueType font; everything else is copied byte for byte, line ends and the\n"
+    "  file's encoding kept. Output is written to a temporary file and renamed; a file\n"
+    "  that is not ASCII DXF, or is malformed, is reported and nothing is written.\n"
+    "\n"
+    "OPTIONS OF BATCHES\n"
+    "  FOLDER                 Every .dxf file in it.\n"
+    "  --recursive            And in the folders below it.\n"
+    "  -j N, --jobs N         Files handled at once (default: the number of processors).\n"
+    "  --report FILE.csv      Write a line per file: file, styles, texts (Hebrew texts\n"
+    "                         for scan, converted for convert), errors.\n"
+    "  A file that fails is reported and the others go on; the exit status is then 1.\n"
+    "  On a terminal, standard error shows the files done, texts and errors as they go.\n"
+    "\n"
     "EXIT STATUS\n"
     "  0  success\n"
-    "  1  some input line could not be converted, or a file could not be written\n"
+    "  1  some input line could not be converted, or a file could not be written;\n"
+    "     dxf: a drawing could not be read or written, or kept texts as stored\n"
     "  2  bad arguments (unknown command or option, missing value, unknown type or family)\n"
     "\n"
     "EXAMPLES\n"
@@ -133,7 +175,11 @@ constexpr const char* kHelp =
     "  lumo decode --style-font hebrew.shx < stored.txt\n"
     "  lumo font-type hebrew.shx C:\\Fonts\\iron.shx\n"
     "  lumo set-font-type hebrew.shx DosEnglish\n"
-    "  lumo guess < stored.txt\n";
+    "  lumo guess < stored.txt\n"
+
+    "  lumo dxf scan plan.dxf\n"
+    "  lumo dxf convert plan.dxf plan-ttf.dxf --to truetype --font arial.ttf\n"
+    "  lumo dxf convert --in-place --recursive --report report.csv --to truetype archive\n";
 
 std::string TypeList() {
     std::string list;
@@ -147,23 +193,6 @@ std::string TypeList() {
 fntType ParseType(std::string_view key) {
     if (const auto type = FontTypeFromKey(key)) return *type;
     throw ArgumentError{"unknown type '" + std::string(key) + "' (one of " + TypeList() + ")"};
-}
-
-// A font file name from the command line, as the holder takes it.
-std::u16string FontNameArg(std::string_view arg) {
-    if (auto text = Utf8ToUtf16(arg)) return std::move(*text);
-    throw ArgumentError{"font file name '" + std::string(arg) + "' is not valid UTF-8"};
-}
-
-std::filesystem::path PathFromUtf8(std::string_view utf8) {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-// The holder with the font list of the definition file named by --fonts, or of the user's
-// one (in the data folder) without it.
-std::unique_ptr<TfrmFonts> OpenDefinitionFile(const std::string* fileArg) {
-    if (fileArg == nullptr) return std::make_unique<TfrmFonts>(UserDataFolder());
-    return std::make_unique<TfrmFonts>(TfrmFonts::DefinitionFile{PathFromUtf8(*fileArg)});
 }
 
 enum class Family { Line, Grid, Dos };
@@ -299,6 +328,7 @@ int RunLumo(std::span<const std::string> args, std::istream& in, std::ostream& o
         if (command == "font-type") return RunFontType(rest, out);
         if (command == "set-font-type") return RunSetFontType(rest, out);
         if (command == "guess") return RunGuess(rest, in, out, err);
+        if (command == "dxf") return RunDxf(rest, out, err);
         if (command.starts_with("-")) throw ArgumentError{"unknown option '" + command + "' (give a command first)"};
         throw ArgumentError{"unknown command '" + command + "'"};
     } catch (const ArgumentError& e) {

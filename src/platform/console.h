@@ -19,4 +19,8 @@ private:
     unsigned previous_ = 0;  // the code page to restore; 0: nothing was changed
 };
 
+// True when the process's standard error is a terminal (a console on Windows), where a
+// progress line that rewrites itself can be shown.
+bool ErrorsGoToTerminal() noexcept;
+
 }  // namespace lumo

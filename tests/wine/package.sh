@@ -256,6 +256,20 @@ expect_lumo "encode, brackets in the line and grid families" $'(אב)\n' '(בא)
 expect_lumo "encode, grid family" $'(אב)\n' ')בא(' encode --type Windows --family grid
 expect_lumo "font-type, the example HebFonts.txt" "" $'DosEnglish\nDosEnglishR\nWindows\nDosHebrew\nTrueType' \
   font-type --fonts HebFonts.txt hebkeys.shx 'C:\Fonts\HEBREVR.SHX' hebwin.shx other.shx arial.ttf
+# A drawing: "salon" on the Latin keys of a Dos English style, converted to logical Hebrew
+# (Windows-1255 bytes, the code page of a drawing that names none); the rest byte for byte.
+printf '  0\r\nSECTION\r\n  2\r\nTABLES\r\n  0\r\nSTYLE\r\n  2\r\nKEYS\r\n 70\r\n0\r\n  3\r\nhebkeys.shx\r\n  0\r\nENDSEC\r\n%b' \
+  '  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nTEXT\r\n  5\r\n2A\r\n  1\r\niukx\r\n  7\r\nKEYS\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n' \
+  >"$first/plan.dxf"
+expect_lumo "dxf convert, a drawing" "" "plan.dxf -> logical.dxf: 1 text converted in style KEYS" \
+  dxf convert --fonts HebFonts.txt plan.dxf logical.dxf --to logical
+if [[ -f "$first/logical.dxf" ]] && cmp -s <(sed 's/^iukx\r$/\xf1\xec\xe5\xef\r/' "$first/plan.dxf") "$first/logical.dxf"; then
+  ok "lumo.exe dxf convert changes the text's line alone"
+else
+  fail "lumo.exe dxf convert: logical.dxf is not plan.dxf with its text in logical Hebrew"
+fi
+got=$(lumo dxf scan --json --fonts HebFonts.txt plan.dxf 2>&1 </dev/null)
+if [[ $got == *'"stored":"iukx","text":"סלון"'* ]]; then ok "lumo.exe dxf scan"; else fail "lumo.exe dxf scan: got '$got'"; fi
 got=$(lumo decode --type עברית 2>&1 </dev/null)
 status=$?
 if [[ $status -eq 2 && $got == *"unknown type 'עברית'"* ]]; then

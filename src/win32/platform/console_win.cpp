@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <io.h>
+#include <cstdio>
+
 namespace lumo {
 
 Utf8ConsoleOutput::Utf8ConsoleOutput() noexcept {
@@ -14,5 +17,7 @@ Utf8ConsoleOutput::Utf8ConsoleOutput() noexcept {
 Utf8ConsoleOutput::~Utf8ConsoleOutput() {
     if (previous_ != 0) ::SetConsoleOutputCP(previous_);
 }
+
+bool ErrorsGoToTerminal() noexcept { return ::_isatty(::_fileno(stderr)) != 0; }
 
 }  // namespace lumo
