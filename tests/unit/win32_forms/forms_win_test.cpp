@@ -40,10 +40,10 @@ using test::WaitFor;
 // A keystroke as the keyboard makes it: key down, its character (for the keys that have one
 // here), key up. Wine under a virtual display does not translate posted key-downs into
 // characters, so the driver posts the character itself.
+// A key down and up; the form's message loop makes its character (TranslateMessage), as for a
+// real key, so none is posted here: one posted beside it would type the key twice.
 void PostKey(HWND window, UINT vk) {
     ::PostMessageW(window, WM_KEYDOWN, vk, 1);
-    const wchar_t ch = vk == VK_RETURN ? L'\r' : vk == VK_ESCAPE ? L'\x1b' : vk == VK_TAB ? L'\t' : L'\0';
-    if (ch != L'\0') ::PostMessageW(window, WM_CHAR, ch, 1);
     ::PostMessageW(window, WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001u));
 }
 
@@ -436,8 +436,11 @@ TEST_F(Win32FormTest, MemoLinesAndEnterInAMemo) {
     const HWND window = NativeHandle(memo);
     std::atomic<bool> openAfterEscape{false};
     const ModalResult result = RunModal([&] {
+        // A posted key's character comes after what is posted meanwhile: each key is let through
+        // before the next goes in.
         PostText(window, u"x");
         PostKey(window, VK_RETURN);
+        WaitFor([&] { return TextOf(window) == L"x\r\n"; });
         PostText(window, u"y");
         PostKey(window, VK_ESCAPE);
         // Home after Esc: once the caret is at the line's start, Esc has been handled.

@@ -269,7 +269,7 @@ TEST_F(MemoWindowTest, TypingUndoAndPasteCarryOverDirectionChanges) {
         // End after the keys: once the caret is at the end of the pasted line, a second paste,
         // were there one, would have come before it.
         SendStroke(VK_END);
-        WaitFor([&] { return CaretOf(FocusOf(uiThread)) == 7; });
+        WaitFor([&] { return focusText() == L"p\r\nqxab\r\ncd" && CaretOf(FocusOf(uiThread)) == 7; });
         afterPaste = focusText();
         SendStroke(VK_ESCAPE);  // the memo keeps Esc
         SendStroke(VK_HOME);    // and handles the next key
