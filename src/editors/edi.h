@@ -106,6 +106,8 @@ public:
     std::u16string cfont;
     host::Point pp;
     double ihh = 0;
+    // The type FillMemo guessed for a font nothing types (editors/type_guess.h), if it did.
+    std::optional<fntType> guessedType;
 
     // ---- Controls, by their designer names ----
     forms::ToolBar* ToolBar1 = nullptr;
