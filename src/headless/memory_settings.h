@@ -19,13 +19,15 @@ public:
     void Write(std::string_view path, const std::vector<storage::SettingValue>& values) override;
 
     // The test's side.
-    void Set(std::string path, std::string name, Value value) { values_[{std::move(path), std::move(name)}] = std::move(value); }
-    const Value* Find(const std::string& path, const std::string& name) const;
+    void Set(std::string_view path, std::string_view name, Value value) { values_.insert_or_assign(Key(path, name), std::move(value)); }
+    const Value* Find(std::string_view path, std::string_view name) const;
     int writes() const { return writes_; }
     void SetWritesFail(bool fail) { writesFail_ = fail; }
 
 private:
-    // Paths and names as the registry compares them would be case-blind; tests use one spelling.
+    // Paths and names without regard to the case of ASCII letters, as the registry and the INI
+    // file compare them: kept upper-cased. The editors are tested against the product's rules.
+    static std::pair<std::string, std::string> Key(std::string_view path, std::string_view name);
     std::map<std::pair<std::string, std::string>, Value> values_;
     int writes_ = 0;
     bool writesFail_ = false;

@@ -35,8 +35,8 @@ bool NeedsQuotes(std::string_view v) {
     return v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front();
 }
 
-void AppendValue(std::string& out, std::string_view v) {
-    const bool quote = NeedsQuotes(v);
+void AppendValue(std::string& out, std::string_view v, bool quoted) {
+    const bool quote = quoted || NeedsQuotes(v);
     if (quote) out.push_back('"');
     AppendSanitised(out, v);
     if (quote) out.push_back('"');
@@ -232,6 +232,7 @@ void IniDocument::Classify(Line& line, std::size_t contentEnd) {
     if (ve - vb >= 2 && (bytes_[vb] == '"' || bytes_[vb] == '\'') && bytes_[ve - 1] == bytes_[vb]) {
         ++vb;
         --ve;
+        line.quoted = true;
     }
     line.kind = LineKind::Entry;
     line.name = Span{kb, ke - kb};
@@ -253,7 +254,7 @@ std::vector<IniEntry> IniDocument::Entries(std::string_view section) const {
         if (line.kind != LineKind::Entry || line.name.len == 0) continue;
         const std::string_view key = View(line.name);
         if (!seen.insert(UpperKey(key)).second) continue;  // a later duplicate
-        out.push_back(IniEntry{std::string(key), std::string(View(line.value))});
+        out.push_back(IniEntry{std::string(key), std::string(View(line.value)), line.quoted});
     }
     return out;
 }
@@ -274,16 +275,22 @@ std::vector<std::string> IniDocument::KeyNames(std::string_view section) const {
     return out;
 }
 
-std::optional<std::string> IniDocument::Value(std::string_view section, std::string_view key) const {
+std::optional<IniEntry> IniDocument::Entry(std::string_view section, std::string_view key) const {
     const Section* s = FindSection(section);
     if (s == nullptr || key.empty()) return std::nullopt;
     for (std::size_t i = s->header + 1; i <= s->last; ++i) {
         const Line& line = lines_[i];
         if (line.kind == LineKind::Entry && AsciiEqualNoCase(View(line.name), key)) {
-            return std::string(View(line.value));
+            return IniEntry{std::string(View(line.name)), std::string(View(line.value)), line.quoted};
         }
     }
     return std::nullopt;
+}
+
+std::optional<std::string> IniDocument::Value(std::string_view section, std::string_view key) const {
+    auto entry = Entry(section, key);
+    if (!entry) return std::nullopt;
+    return std::move(entry->value);
 }
 
 std::string IniDocument::ReadString(std::string_view section, std::string_view key,
@@ -307,7 +314,7 @@ std::string IniDocument::WithSection(std::string_view section, const std::vector
     for (const auto& e : entries) {
         AppendSanitised(block, e.key);
         block.push_back('=');
-        AppendValue(block, e.value);
+        AppendValue(block, e.value, e.quoted);
         block.append(kLineEnd);
     }
 
@@ -376,9 +383,9 @@ void IniFile::EditSection(std::string_view section,
     };
     const IniDocument doc(ToLooseUtf8(wide->units));
     std::vector<IniEntry> entries = doc.Entries(section);
-    for (auto& e : entries) e = IniEntry{fromText(e.key), fromText(e.value)};
+    for (auto& e : entries) e = IniEntry{fromText(e.key), fromText(e.value), e.quoted};
     entries = edit(std::move(entries));
-    for (auto& e : entries) e = IniEntry{toText(e.key), toText(e.value)};
+    for (auto& e : entries) e = IniEntry{toText(e.key), toText(e.value), e.quoted};
     wide->units = FromLooseUtf8(doc.WithSection(toText(section), entries));
     files_->Replace(path_, Utf16Bytes(*wide));
 }

@@ -37,6 +37,9 @@ namespace lumo::storage {
 struct IniEntry {
     std::string key;
     std::string value;
+    // Enclosed in quotes in the file, or to be written so whatever it holds: a reader that
+    // gives values kinds (the settings file) tells a quoted "3" (text) from a bare 3 (a number).
+    bool quoted = false;
 };
 
 // INI text parsed once; lookups do not change it.
@@ -54,6 +57,8 @@ public:
     std::vector<std::string> SectionNames() const;
     std::vector<std::string> KeyNames(std::string_view section) const;
     std::optional<std::string> Value(std::string_view section, std::string_view key) const;
+    // The first entry of that key, with whether its value was enclosed in quotes.
+    std::optional<IniEntry> Entry(std::string_view section, std::string_view key) const;
     std::string ReadString(std::string_view section, std::string_view key, std::string_view fallback) const;
     // A decimal integer ("-12"), or hexadecimal after "$" or "0x", in the 32-bit range; anything
     // else gives `fallback`.
@@ -65,7 +70,7 @@ public:
     // after its last key line stay, as they lead into what follows. Line breaks inside a key or
     // value are written as blanks so they cannot split a line. A value with a blank at either end,
     // or enclosed in a matching pair of quotes, is written in double quotes, which reading drops:
-    // every value reads back as it was given.
+    // every value reads back as it was given. So is an entry marked `quoted`.
     std::string WithSection(std::string_view section, const std::vector<IniEntry>& entries) const;
 
 private:
@@ -81,6 +86,7 @@ private:
         LineKind kind = LineKind::Blank;
         Span name;                // section name, or key
         Span value;               // value as read (quotes stripped)
+        bool quoted = false;      // the value was enclosed in quotes
     };
     struct Section {
         std::size_t header = 0;   // index of the header line

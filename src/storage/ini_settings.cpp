@@ -10,20 +10,30 @@ namespace lumo::storage {
 IniSettings::IniSettings(std::filesystem::path file, FileStore& files)
     : file_(std::move(file), files, IniBytes::Utf8), doc_(file_.Read()) {}
 
-std::optional<std::int32_t> IniSettings::ReadInteger(std::string_view path, std::string_view name) const {
-    const auto text = doc_.Value(path, name);
-    if (!text) return std::nullopt;
+namespace {
+
+// The file has no kinds of its own: a bare decimal number is an integer, any other value (and
+// a quoted one) text. A text that would read as a number is written in quotes.
+std::optional<std::int32_t> DecimalInteger(std::string_view text) {
     std::int32_t value = 0;
-    const char* end = text->data() + text->size();
-    const auto [ptr, ec] = std::from_chars(text->data(), end, value);
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (ec != std::errc() || ptr != end) return std::nullopt;
     return value;
 }
 
+}  // namespace
+
+std::optional<std::int32_t> IniSettings::ReadInteger(std::string_view path, std::string_view name) const {
+    const auto entry = doc_.Entry(path, name);
+    if (!entry || entry->quoted) return std::nullopt;
+    return DecimalInteger(entry->value);
+}
+
 std::optional<std::u16string> IniSettings::ReadString(std::string_view path, std::string_view name) const {
-    const auto text = doc_.Value(path, name);
-    if (!text) return std::nullopt;
-    return Utf8ToUtf16(*text);
+    const auto entry = doc_.Entry(path, name);
+    if (!entry || (!entry->quoted && DecimalInteger(entry->value))) return std::nullopt;
+    return Utf8ToUtf16(entry->value);
 }
 
 void IniSettings::Write(std::string_view path, const std::vector<SettingValue>& values) {
@@ -32,17 +42,19 @@ void IniSettings::Write(std::string_view path, const std::vector<SettingValue>& 
     // and after them.
     const auto edit = [&](std::vector<IniEntry> entries) {
         for (const auto& v : values) {
-            std::string text = std::holds_alternative<std::int32_t>(v.value) ? std::to_string(std::get<std::int32_t>(v.value))
-                                                                              : Utf16ToUtf8(std::get<std::u16string>(v.value));
+            const bool integer = std::holds_alternative<std::int32_t>(v.value);
+            std::string text = integer ? std::to_string(std::get<std::int32_t>(v.value)) : Utf16ToUtf8(std::get<std::u16string>(v.value));
+            const bool quoted = !integer && DecimalInteger(text).has_value();
             bool replaced = false;
             for (auto& e : entries) {
                 if (AsciiEqualNoCase(e.key, v.name)) {
                     e.value = text;
+                    e.quoted = quoted;
                     replaced = true;
                     break;
                 }
             }
-            if (!replaced) entries.push_back({v.name, std::move(text)});
+            if (!replaced) entries.push_back({v.name, std::move(text), quoted});
         }
         return entries;
     };

@@ -2,8 +2,10 @@
 // The settings in a file, where there is no registry: "Settings.ini" in the user's data folder
 // (beside "HebFonts.txt", which stands for the root), one section a path, named as the path
 // ("[frmLtedit]"), and the registry's value names and formats: integers in decimal, strings as
-// they are (UTF-8). Read once when made; every Write rewrites the file in one step, keeping its
-// other sections and lines byte for byte.
+// they are (UTF-8). A value keeps its kind as the registry's do: a bare decimal number is an
+// integer and reads as no string, anything else is a string and reads as no integer, and a
+// string that would look like a number is written in quotes ("3"). Read once when made; every
+// Write rewrites the file in one step, keeping its other sections and lines byte for byte.
 
 #include <filesystem>
 

@@ -40,7 +40,8 @@ class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
 
-    // The value of that name at `path`; none when it is missing or of the other kind.
+    // The value of that name at `path`; none when it is missing or of the other kind. Paths and
+    // names match without regard to the case of ASCII letters, as the registry's do.
     virtual std::optional<std::int32_t> ReadInteger(std::string_view path, std::string_view name) const = 0;
     virtual std::optional<std::u16string> ReadString(std::string_view path, std::string_view name) const = 0;
     // Writes the values at `path`, leaving its other values as they are. Throws

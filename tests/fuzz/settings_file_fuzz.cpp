@@ -1,7 +1,7 @@
 // Arbitrary bytes as Settings.ini: the values the editors read, then one window's section
-// written (in a store in memory, no disk touched). What was written reads back as written,
-// from the same store and from a new one, and nothing else in the file changes its meaning as
-// the store reads it (a file saved as UTF-16 by its code units).
+// written (in a store in memory, no disk touched). What was written reads back as written, and
+// only as its own kind, from the same store and from a new one, and nothing else in the file
+// changes its meaning as the store reads it (a file saved as UTF-16 by its code units).
 
 #include <cstddef>
 #include <cstdint>
@@ -85,8 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const IniSettings again(kFile, files);
     for (const SettingsStore* s : {static_cast<const SettingsStore*>(&settings), static_cast<const SettingsStore*>(&again)}) {
+        // Each value only as its own kind, a string that looks like a number included.
         FUZZ_CHECK(s->ReadInteger(path, "ShowCmd") == number);
+        FUZZ_CHECK(s->ReadString(path, "ShowCmd") == std::nullopt);
         FUZZ_CHECK(s->ReadString(path, "NormPos") == text);
+        FUZZ_CHECK(s->ReadInteger(path, "NormPos") == std::nullopt);
         FUZZ_CHECK(s->ReadBoolean(path, "CheckBox1_Checked") == flag);
     }
 
@@ -98,13 +101,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (const auto& e : before) {
                 bool written = false;
                 for (const auto& v : values) written = written || lumo::AsciiEqualNoCase(e.key, v.name);
-                if (!written) FUZZ_CHECK(now.Value(section, e.key) == e.value);
+                if (written) continue;
+                const auto kept = now.Entry(section, e.key);
+                FUZZ_CHECK(kept && kept->value == e.value && kept->quoted == e.quoted);
             }
             continue;
         }
         const auto after = now.Entries(section);
         FUZZ_CHECK(after.size() == before.size());
-        for (std::size_t i = 0; i < after.size(); ++i) FUZZ_CHECK(after[i].key == before[i].key && after[i].value == before[i].value);
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            FUZZ_CHECK(after[i].key == before[i].key && after[i].value == before[i].value && after[i].quoted == before[i].quoted);
+        }
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "editors/line_editor_rig.h"
@@ -44,6 +45,28 @@ TEST(OrderRecords, TopDownThenRightToLeftWithinAThousandth) {
     EXPECT_EQ(Order(std::move(records)), (Lines{u"row right", u"row left", u"top", u"low right", u"low left"}));
 }
 
+// Just past the tolerance the texts are two rows, the higher one first whatever their places
+// across; just inside it they are one row, read from the right.
+TEST(OrderRecords, RowsApartByMoreThanAThousandthAreTwoRows) {
+    struct Case {
+        double rise;
+        Lines order;
+    };
+    const Case cases[] = {
+        {0.0011, {u"higher left", u"lower right"}},
+        {-0.0011, {u"lower right", u"higher left"}},
+        {0.0009, {u"lower right", u"higher left"}},
+        {0.002, {u"higher left", u"lower right"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rise);
+        std::vector<std::unique_ptr<rstrec>> records;
+        records.push_back(At(50, 7, u"lower right"));
+        records.push_back(At(10, 7 + c.rise, u"higher left"));
+        EXPECT_EQ(Order(std::move(records)), c.order);
+    }
+}
+
 // Equality within 0.001 is not transitive: 0 ~ 0.0006 ~ 0.0012 but 0 < 0.0012. The sort must
 // still end with every record, and equal ones keep the selection's order.
 TEST(OrderRecords, AComparisonThatIsNoStrictWeakOrderingStillSortsEveryRecord) {
@@ -53,7 +76,26 @@ TEST(OrderRecords, AComparisonThatIsNoStrictWeakOrderingStillSortsEveryRecord) {
         records.push_back(At(100.0 - i, (i % 3) * 0.0006, tag));
     }
     const Lines sorted = Order(std::move(records));
-    EXPECT_EQ(sorted.size(), 200u);
+    // Every record once: the same tags, none lost and none twice.
+    Lines tags;
+    for (int i = 0; i < 200; ++i) tags.push_back({static_cast<char16_t>(u'A' + i % 26), static_cast<char16_t>(u'a' + i / 26)});
+    Lines sortedTags = sorted;
+    std::sort(sortedTags.begin(), sortedTags.end());
+    std::sort(tags.begin(), tags.end());
+    EXPECT_EQ(sortedTags, tags);
+    // In order: no text truly comes before the one ahead of it. Here every pair apart by
+    // 0.0012 is two rows (the row at 0.0012 first), every other pair one row read from the
+    // right, which the selection's order already is.
+    const auto indexOf = [](const std::u16string& tag) { return (tag[1] - u'a') * 26 + (tag[0] - u'A'); };
+    for (std::size_t k = 1; k < sorted.size(); ++k) {
+        const int ahead = indexOf(sorted[k - 1]), here = indexOf(sorted[k]);
+        SCOPED_TRACE(k);
+        const bool aheadIsLowRow = ahead % 3 == 0, hereIsHighRow = here % 3 == 2;
+        EXPECT_FALSE(aheadIsLowRow && hereIsHighRow) << "a text of the higher row after one of the lower";
+        if (std::abs(ahead % 3 - here % 3) < 2) {
+            EXPECT_LT(ahead, here) << "one row out of its right-to-left order";
+        }
+    }
     std::vector<std::unique_ptr<rstrec>> same;
     same.push_back(At(1, 1, u"first"));
     same.push_back(At(1, 1.0002, u"second"));
@@ -94,6 +136,12 @@ TEST(NumberText, AddsToTheFirstNumberWithTwoDecimalsAndSixSignificantDigits) {
         {u"big 1234567", 0, u"big 1.23457E+06"},
         {u"-0.001", 0, u"0.00"},
         {u"e 2e2 f", 1, u"e 201.00 f"},
+        // A number starts at a digit or a minus sign: the full stop of "Ver." and a plus sign
+        // stay text, and the decimal part after a letter and a full stop is a number of its own.
+        {u"Ver. 2", 1, u"Ver. 3.00"},
+        {u"+5", 1, u"+6.00"},
+        {u"a.5", 1, u"a.6.00"},
+        {u".5", 1, u".6.00"},
         // A sum past the largest number leaves the line alone rather than writing "inf".
         {u"span 1.7e308 m", 1.7e308, std::nullopt},
         {u"-1.7e308", -1e308, std::nullopt},

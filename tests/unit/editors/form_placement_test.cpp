@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <sstream>
 
 #include "editors/edi.h"
@@ -123,23 +122,26 @@ TEST_F(FormPlacementTest, WriteFailureIsToldAndTheWindowStillCloses) {
 // users and disks leave it in. The editor always opens (what cannot be read counts as nothing
 // stored); closing it saves the placement, which either rewrites the file keeping all else it
 // holds, or is told in a message box naming the file while the window closes all the same and
-// the file stays byte for byte, with no temporary file beside it.
-TEST_F(LineEditorRigOnDisk, SettingsFileInHostileStates) {
+// the file stays byte for byte, with no temporary file beside it. A case this machine cannot
+// make is skipped with the reason.
+struct HostileSettingsFile {
+    const char* what;
+    test::FileState state;
+    std::string before;  // the file (nothing for a folder)
+    int left;            // where the editor opens: 300 when the stored placement was read
+    std::string kept;    // what a successful save keeps of the file ("" when the save must fail)
+    const char* error;   // what the message says besides the file's name
+};
+void PrintTo(const HostileSettingsFile& c, std::ostream* os) { *os << c.what; }
+
+std::vector<HostileSettingsFile> HostileSettingsFiles() {
     using State = test::FileState;
-    struct Case {
-        const char* what;
-        State state;
-        std::string before;  // the file (nothing for a folder)
-        int left;            // where the editor opens: 300 when the stored placement was read
-        std::string kept;    // what a successful save keeps of the file ("" when the save must fail)
-        const char* error;   // what the message says besides the file's name
-    };
     const std::string stored = "[frmLtedit]\r\nPixelsPerInch=96\r\nShowCmd=1\r\nNormPos=300,40,900,200\r\n";
     const std::string cutTail = "[frmmtext]\r\nCheckBox1_Checked=TR";
     const std::u16string wideTail = u"[frmmtext]\r\nCaption=\u05E2\u05D1\u2603\U0001F600\r\n";
     const std::string wideStored = test::Utf16Bytes(std::u16string(stored.begin(), stored.end()) + wideTail);
     const std::string filler = "[Other]\r\n" + std::string(40 * 1024, 'x') + "\r\n";
-    const Case cases[] = {
+    return {
         {"cut in a value", State::Plain, stored + cutTail, 300, cutTail, nullptr},
         {"UTF-16", State::Plain, wideStored, 300, test::Utf16Bytes(wideTail).substr(2), nullptr},
         {"a folder in its place", State::Folder, "", 389, "", "cannot be read"},
@@ -151,44 +153,47 @@ TEST_F(LineEditorRigOnDisk, SettingsFileInHostileStates) {
         {"held open by another program while read only", State::HeldAtLoad, stored + "Panel1_Kept=TRUE\r\n", 389,
          "Panel1_Kept=TRUE\r\n", nullptr},
     };
-    int n = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const auto data = temp.path() / std::to_string(n++);
-        const auto file = data / storage::kSettingsFileName;
-        test::HeldFiles files;
-        test::FileInState inState(file, c.state, c.before, files);
-        if (inState.unmade() != nullptr) {
-            std::cout << "skipped \"" << c.what << "\": " << inState.unmade() << "\n";
-            continue;
-        }
-        module.frmFonts->jvprgstrystrg1 = std::make_unique<storage::IniSettings>(file, files);
-        if (c.state == State::HeldAtLoad) inState.Release();
-        const std::size_t boxesBefore = boxes.shown().size();
-
-        user.Then([&](forms::Form& f) { EXPECT_EQ(f.Left(), c.left); }).Click(u"btnOk");
-        EXPECT_TRUE(module.Newtext(simhost::FormatHandle(AddText(u"S3", u"x"))).ok());
-        EXPECT_EQ(module.frmLtedit, nullptr);
-        const std::string after = c.state == State::Folder ? "" : test::ReadBytes(file);
-        if (c.error == nullptr) {
-            EXPECT_EQ(boxes.shown().size(), boxesBefore);
-            EXPECT_NE(after.find(c.kept), std::string::npos) << after;
-            EXPECT_EQ(storage::IniSettings(file).ReadInteger("frmLtedit", "PixelsPerInch"), 96);
-        } else {
-            ASSERT_EQ(boxes.shown().size(), boxesBefore + 1);
-            const std::u16string& text = boxes.shown().back().text;
-            const std::string message(text.begin(), text.end());  // ASCII here
-            EXPECT_NE(message.find(file.string()), std::string::npos) << message;
-            EXPECT_NE(message.find(c.error), std::string::npos) << message;
-            if (c.state == State::Folder) {
-                EXPECT_TRUE(std::filesystem::is_directory(file / "inner"));
-            } else {
-                EXPECT_TRUE(after == c.before);  // may be too long to print
-            }
-        }
-        EXPECT_EQ(test::FileNames(data), std::vector<std::string>{storage::kSettingsFileName});
-    }
 }
+
+class SettingsFileInHostileState : public LineEditorRigOnDisk, public ::testing::WithParamInterface<HostileSettingsFile> {};
+
+TEST_P(SettingsFileInHostileState, TheEditorOpensAndTheFileIsNeverLost) {
+    const HostileSettingsFile& c = GetParam();
+    using State = test::FileState;
+    const auto data = temp.path() / "data";
+    const auto file = data / storage::kSettingsFileName;
+    test::HeldFiles files;
+    test::FileInState inState(file, c.state, c.before, files);
+    if (inState.unmade() != nullptr) GTEST_SKIP() << "\"" << c.what << "\" cannot be made here: " << inState.unmade();
+    module.frmFonts->jvprgstrystrg1 = std::make_unique<storage::IniSettings>(file, files);
+    if (c.state == State::HeldAtLoad) inState.Release();
+    const std::size_t boxesBefore = boxes.shown().size();
+
+    user.Then([&](forms::Form& f) { EXPECT_EQ(f.Left(), c.left); }).Click(u"btnOk");
+    EXPECT_TRUE(module.Newtext(simhost::FormatHandle(AddText(u"S3", u"x"))).ok());
+    EXPECT_EQ(module.frmLtedit, nullptr);
+    const std::string after = c.state == State::Folder ? "" : test::ReadBytes(file);
+    if (c.error == nullptr) {
+        EXPECT_EQ(boxes.shown().size(), boxesBefore);
+        EXPECT_NE(after.find(c.kept), std::string::npos) << after;
+        EXPECT_EQ(storage::IniSettings(file).ReadInteger("frmLtedit", "PixelsPerInch"), 96);
+    } else {
+        ASSERT_EQ(boxes.shown().size(), boxesBefore + 1);
+        const std::u16string& text = boxes.shown().back().text;
+        const std::string message(text.begin(), text.end());  // ASCII here
+        EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+        EXPECT_NE(message.find(c.error), std::string::npos) << message;
+        if (c.state == State::Folder) {
+            EXPECT_TRUE(std::filesystem::is_directory(file / "inner"));
+        } else {
+            EXPECT_TRUE(after == c.before);  // may be too long to print
+        }
+    }
+    EXPECT_EQ(test::FileNames(data), std::vector<std::string>{storage::kSettingsFileName});
+}
+
+INSTANTIATE_TEST_SUITE_P(States, SettingsFileInHostileState, ::testing::ValuesIn(HostileSettingsFiles()),
+                         test::NamedByWhat());
 
 // "Explode" is kept by the multiline editor whichever command opens it; a window freed unseen
 // writes nothing.

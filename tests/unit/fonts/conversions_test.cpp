@@ -134,6 +134,22 @@ TEST_F(Conversions, IsEnglishOnlyLooksForTheLettersOfTheGivenForm) {
     EXPECT_TRUE(fonts.isEnglishOnly(u"", fntType::WindowsHeb));
 }
 
+// Each letter alone is Hebrew to its form, the first (alef) and the last (tav) included: a DOS
+// letter (128..154) reads as the Windows-1255 letter 96 above it, and a Windows letter (224..250)
+// makes a text Hebrew to a Windows style; the bytes just outside are not letters.
+TEST_F(Conversions, EveryLetterAloneIsHebrewToItsForm) {
+    Style(fntType::DosHebrew);
+    for (int i = 0; i < 27; ++i) {
+        const std::string dos(1, static_cast<char>(128 + i));
+        const std::string win(1, static_cast<char>(224 + i));
+        EXPECT_EQ(fonts.AcadToEditWin(Stored(dos)), Stored(win)) << 128 + i;
+        EXPECT_FALSE(fonts.isEnglishOnly(Stored(dos), fntType::DosHebrew)) << 128 + i;
+        EXPECT_FALSE(fonts.isEnglishOnly(Stored(win), fntType::WindowsHeb)) << 224 + i;
+    }
+    EXPECT_TRUE(fonts.isEnglishOnly(Stored("\x7F\x9B"), fntType::DosHebrew));
+    EXPECT_TRUE(fonts.isEnglishOnly(Stored("\xDF\xFB"), fntType::WindowsHeb));
+}
+
 TEST_F(Conversions, BackwardStylesReverseTheStoredString) {
     Style(fntType::WindowsHeb, true);
     EXPECT_EQ(fonts.EditToacadWin(Heb("AB 12")), Stored(WinBytes("AB21 ")));

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <iostream>
 #include <map>
 #include <memory>
 #include <random>
@@ -339,25 +338,27 @@ TEST_F(FontDefinitions, BadFilesLoadWhatTheyCanAndKeepTheirOtherContentOnRewrite
 // The file in the states other programs, users and disks leave it in. The holder always loads
 // (what it cannot read counts as a missing file); recording a font's type then either rewrites
 // the file keeping all else it holds, or fails naming the file and leaves it byte for byte, with
-// no temporary file beside it. Cases this machine cannot make (an immutable file, a disk of
-// our own) are skipped and named.
-TEST_F(FontDefinitions, HostileFileStatesLoadAndNeverLoseTheFile) {
+// no temporary file beside it. A case this machine cannot make (an immutable file, a disk of
+// our own) is skipped with the reason.
+struct HostileFontFile {
+    const char* what;
+    test::FileState state;
+    std::string before;  // the file (nothing for a folder)
+    fntType hebdos;      // HEBDOS's type as loaded
+    std::string after;   // the file after NEW is recorded as Windows ("" when the write must fail)
+    const char* error;   // what the failure says besides the file's name
+};
+void PrintTo(const HostileFontFile& c, std::ostream* os) { *os << c.what; }
+
+std::vector<HostileFontFile> HostileFontFiles() {
     using State = test::FileState;
-    struct Case {
-        const char* what;
-        State state;
-        std::string before;  // the file (nothing for a folder)
-        fntType hebdos;      // HEBDOS's type as loaded
-        std::string after;   // the file after NEW is recorded as Windows ("" when the write must fail)
-        const char* error;   // what the failure says besides the file's name
-    };
     const std::string fonts = "[Fonts]\r\nHEBDOS=DosEnglish\r\n";
     // More than half of the small disk, so that the new file cannot be written beside it.
     const std::string filler = "[Other]\r\n" + std::string(40 * 1024, 'x') + "\r\n";
     // Outside the Fonts section: a character Windows-1255 lacks, one past U+FFFF and a lone surrogate.
     const std::u16string otherWide = u"[Other]\r\nk=\u2603\U0001F600"s + char16_t(0xD800) + u"\r\n";
     const std::u16string hebrewWide = u"[Fonts]\r\nHEBDOS=DosEnglish\r\n\u05E2\u05D1\u05E8=Windows\r\n";
-    const Case cases[] = {
+    return {
         {"cut in a value", State::Plain, fonts + "ROMANS=TrueT", fntType::DosEnglish,
          fonts + "ROMANS=TrueT\r\nNEW=Windows\r\n", nullptr},
         {"cut in a section header", State::Plain, fonts + "[Other]\r\nk=v\r\n[Mor", fntType::DosEnglish,
@@ -378,46 +379,49 @@ TEST_F(FontDefinitions, HostileFileStatesLoadAndNeverLoseTheFile) {
         {"held open by another program while loading only", State::HeldAtLoad, fonts, fntType::DosHebrew, "",
          "could not be read when the font definitions were loaded"},
     };
-    int n = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const auto folder = temp.path() / std::to_string(n++);
-        const auto hebFonts = folder / "HebFonts.txt";
-        test::HeldFiles files;
-        test::FileInState inState(hebFonts, c.state, c.before, files);
-        if (inState.unmade() != nullptr) {
-            std::cout << "skipped \"" << c.what << "\": " << inState.unmade() << "\n";
-            continue;
-        }
-
-        TfrmFonts holder(folder, files);
-        holder.SetFntType(u"hebdos.shx");
-        EXPECT_EQ(holder.cStType, c.hebdos);
-        if (c.state == State::HeldAtLoad) inState.Release();
-        if (c.error == nullptr) {
-            EXPECT_NO_THROW(holder.changefnt(u"new.shx", fntType::WindowsHeb));
-            EXPECT_EQ(ReadBytes(hebFonts), c.after);
-        } else {
-            try {
-                holder.changefnt(u"new.shx", fntType::WindowsHeb);
-                ADD_FAILURE() << "no error";
-            } catch (const storage::FileWriteError& e) {
-                EXPECT_EQ(e.file(), hebFonts);
-                EXPECT_NE(std::string(e.what()).find(hebFonts.string()), std::string::npos) << e.what();
-                EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
-            }
-            if (c.state == State::Folder) {
-                EXPECT_TRUE(std::filesystem::is_directory(hebFonts / "inner"));
-            } else {
-                EXPECT_TRUE(ReadBytes(hebFonts) == c.before);  // may be too long to print
-            }
-        }
-        // The list in memory has the new type whatever became of the file.
-        holder.SetFntType(u"new.shx");
-        EXPECT_EQ(holder.cStType, fntType::WindowsHeb);
-        EXPECT_EQ(test::FileNames(folder), std::vector<std::string>{"HebFonts.txt"});
-    }
 }
+
+class FontDefinitionsInHostileState : public FontDefinitions, public ::testing::WithParamInterface<HostileFontFile> {};
+
+TEST_P(FontDefinitionsInHostileState, LoadsAndNeverLosesTheFile) {
+    const HostileFontFile& c = GetParam();
+    using State = test::FileState;
+    const auto folder = temp.path() / "data";
+    const auto hebFonts = folder / "HebFonts.txt";
+    test::HeldFiles files;
+    test::FileInState inState(hebFonts, c.state, c.before, files);
+    if (inState.unmade() != nullptr) GTEST_SKIP() << "\"" << c.what << "\" cannot be made here: " << inState.unmade();
+
+    TfrmFonts holder(folder, files);
+    holder.SetFntType(u"hebdos.shx");
+    EXPECT_EQ(holder.cStType, c.hebdos);
+    if (c.state == State::HeldAtLoad) inState.Release();
+    if (c.error == nullptr) {
+        EXPECT_NO_THROW(holder.changefnt(u"new.shx", fntType::WindowsHeb));
+        EXPECT_EQ(ReadBytes(hebFonts), c.after);
+    } else {
+        try {
+            holder.changefnt(u"new.shx", fntType::WindowsHeb);
+            ADD_FAILURE() << "no error";
+        } catch (const storage::FileWriteError& e) {
+            EXPECT_EQ(e.file(), hebFonts);
+            EXPECT_NE(std::string(e.what()).find(hebFonts.string()), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+        }
+        if (c.state == State::Folder) {
+            EXPECT_TRUE(std::filesystem::is_directory(hebFonts / "inner"));
+        } else {
+            EXPECT_TRUE(ReadBytes(hebFonts) == c.before);  // may be too long to print
+        }
+    }
+    // The list in memory has the new type whatever became of the file.
+    holder.SetFntType(u"new.shx");
+    EXPECT_EQ(holder.cStType, fntType::WindowsHeb);
+    EXPECT_EQ(test::FileNames(folder), std::vector<std::string>{"HebFonts.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(States, FontDefinitionsInHostileState, ::testing::ValuesIn(HostileFontFiles()),
+                         test::NamedByWhat());
 
 // Files in memory, every replacement recorded.
 class MemoryFiles final : public storage::FileStore {

@@ -119,6 +119,19 @@ TEST(IniWriter, ValuesReadBackAsGivenEvenWithBlanksOrQuotesAtTheEnds) {
     for (const auto& r : rows) EXPECT_EQ(doc.Value("F", r.key), r.value) << r.key;
 }
 
+// Whether a value stood in quotes is read, and kept when its section is rewritten: the settings
+// file tells the text "3" from the number 3 by them.
+TEST(IniWriter, AQuotedValueStaysQuotedThroughARewrite) {
+    const IniDocument doc("[S]\r\nbare=3\r\ndouble=\"3\"\r\nsingle='3'\r\n");
+    EXPECT_FALSE(doc.Entry("S", "bare")->quoted);
+    EXPECT_TRUE(doc.Entry("s", "DOUBLE")->quoted);
+    EXPECT_EQ(doc.Entry("S", "single")->value, "3");
+    EXPECT_EQ(doc.Entry("S", "missing"), std::nullopt);
+    std::vector<IniEntry> entries = doc.Entries("S");
+    entries.push_back({"marked", "4", true});
+    EXPECT_EQ(doc.WithSection("S", entries), "[S]\r\nbare=3\r\ndouble=\"3\"\r\nsingle=\"3\"\r\nmarked=\"4\"\r\n");
+}
+
 class IniFileOnDisk : public ::testing::Test {
 protected:
     TempFolder temp;

@@ -4,7 +4,8 @@
 // change, as Windows refuses to replace a file another program holds open), on a full disk, or
 // held by another program (through the file store seam: Linux has no mandatory locks). Each
 // undoes itself when it goes; a state this machine cannot make says so (made() false), and the
-// test skips that case rather than passing it untried.
+// test of that case skips with the reason (GTEST_SKIP) rather than passing it untried: one
+// test per case (TEST_P over the table, named by CaseName), so that a skip shows as one.
 
 #include <filesystem>
 #include <optional>
@@ -176,6 +177,30 @@ private:
     std::optional<ReadOnlyMark> readOnly_;
     std::optional<ImmutableMark> immutable_;
     const char* unmade_ = nullptr;
+};
+
+// A table case's words as a test name: "held open by another program" -> HeldOpenByAnotherProgram.
+inline std::string CaseName(std::string_view words) {
+    std::string name;
+    bool wordStart = true;
+    for (const char c : words) {
+        const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!alnum) {
+            wordStart = true;
+            continue;
+        }
+        name.push_back(wordStart && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+        wordStart = false;
+    }
+    return name;
+}
+
+// The name generator of INSTANTIATE_TEST_SUITE_P for tables whose cases have a `what`.
+struct NamedByWhat {
+    template <typename Case>
+    std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+        return CaseName(info.param.what);
+    }
 };
 
 // Text as UTF-16 with its byte-order mark, little- or big-endian.

@@ -170,7 +170,7 @@ TEST_F(LumoDll, EditWithoutAHostShowsTheMessageAndReturnsSOk) {
     }
     host.join();
     EXPECT_EQ(result, S_OK);
-    if (box.window == nullptr) GTEST_SKIP() << "no message box appeared (no display for the window station?)";
+    ASSERT_NE(box.window, nullptr) << "no message box appeared while the call ran (20 s at most)";
     EXPECT_EQ(box.text, L"Can't get BricsCAD oleobj");
     EXPECT_EQ(box.caption, L"Lumo");
 }

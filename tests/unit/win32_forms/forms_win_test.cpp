@@ -31,6 +31,7 @@ namespace {
 using namespace std::chrono_literals;
 using forms::ModalResult;
 using test::FindDialog;
+using test::CaretOf;
 using test::FocusOf;
 using test::SendKeys;
 using test::SendStroke;
@@ -39,10 +40,10 @@ using test::WaitFor;
 // A keystroke as the keyboard makes it: key down, its character (for the keys that have one
 // here), key up. Wine under a virtual display does not translate posted key-downs into
 // characters, so the driver posts the character itself.
+// A key down and up; the form's message loop makes its character (TranslateMessage), as for a
+// real key, so none is posted here: one posted beside it would type the key twice.
 void PostKey(HWND window, UINT vk) {
     ::PostMessageW(window, WM_KEYDOWN, vk, 1);
-    const wchar_t ch = vk == VK_RETURN ? L'\r' : vk == VK_ESCAPE ? L'\x1b' : vk == VK_TAB ? L'\t' : L'\0';
-    if (ch != L'\0') ::PostMessageW(window, WM_CHAR, ch, 1);
     ::PostMessageW(window, WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001u));
 }
 
@@ -56,11 +57,7 @@ void PostClick(HWND window, POINT at) {
     ::PostMessageW(window, WM_LBUTTONUP, 0, where);
 }
 
-std::wstring TextOf(HWND window) {
-    wchar_t text[256]{};
-    ::SendMessageW(window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text));
-    return text;
-}
+using test::TextOf;
 
 // A form like the line editor's: an edit line, OK and Cancel, a tool bar with a group of two
 // check buttons, a spin button, a status bar and a timer.
@@ -439,13 +436,17 @@ TEST_F(Win32FormTest, MemoLinesAndEnterInAMemo) {
     const HWND window = NativeHandle(memo);
     std::atomic<bool> openAfterEscape{false};
     const ModalResult result = RunModal([&] {
+        // A posted key's character comes after what is posted meanwhile: each key is let through
+        // before the next goes in.
         PostText(window, u"x");
         PostKey(window, VK_RETURN);
+        WaitFor([&] { return TextOf(window) == L"x\r\n"; });
         PostText(window, u"y");
         PostKey(window, VK_ESCAPE);
-        WaitFor([&] { return TextOf(window) == L"x\r\ny"; });
-        std::this_thread::sleep_for(100ms);
-        openAfterEscape = ::IsWindowVisible(NativeHandle(*form)) != FALSE;
+        // Home after Esc: once the caret is at the line's start, Esc has been handled.
+        PostKey(window, VK_HOME);
+        openAfterEscape = WaitFor([&] { return TextOf(window) == L"x\r\ny" && CaretOf(window) == 3; }) &&
+                          ::IsWindowVisible(NativeHandle(*form)) != FALSE;
         ::PostMessageW(NativeHandle(*form), WM_CLOSE, 0, 0);
     });
     EXPECT_EQ(result, ModalResult::Cancel);
@@ -517,8 +518,10 @@ TEST_F(Win32FormTest, CtrlVPastesOnce) {
     const ModalResult result = RunModal([&] {
         inFront = EditInFront();
         SendStroke('V', {VK_CONTROL});
-        WaitFor([&] { return TextOf(window) == L"abc"; });
-        std::this_thread::sleep_for(200ms);  // time for a second paste, were there one
+        // Home after the keys: once the caret is at the start, a second paste, were there one,
+        // would have come before it.
+        SendStroke(VK_HOME);
+        WaitFor([&] { return CaretOf(window) == 0 && !TextOf(window).empty(); });
         afterCtrlV = TextOf(window);
         SendStroke(VK_ESCAPE);
     });
@@ -599,7 +602,11 @@ TEST_F(Win32FormTest, AltShiftReachesTheFormsKeyPreviewWithTheKeyState) {
             shiftSeen = true;
         }
     };
-    form->OnKeyUp = [&](forms::KeyCode& key, forms::ShiftState) { log.push_back("up " + std::to_string(key)); };
+    std::atomic<bool> markerUp{false};
+    form->OnKeyUp = [&](forms::KeyCode& key, forms::ShiftState) {
+        log.push_back("up " + std::to_string(key));
+        if (key == VK_F24) markerUp = true;
+    };
     std::atomic<bool> inFront{false};
     const ModalResult result = RunModal([&] {
         inFront = EditInFront();
@@ -609,12 +616,14 @@ TEST_F(Win32FormTest, AltShiftReachesTheFormsKeyPreviewWithTheKeyState) {
         WaitFor([&] { return shiftSeen.load(); });
         SendKeys({{VK_SHIFT, false}});
         SendKeys({{VK_MENU, false}});
-        std::this_thread::sleep_for(200ms);
+        // A marker key after them: once it is up, every key before it has been handled.
+        SendStroke(VK_F24);
+        WaitFor([&] { return markerUp.load(); });
         ::PostMessageW(NativeHandle(*form), WM_CLOSE, 0, 0);
     });
     EXPECT_EQ(result, ModalResult::Cancel);
     EXPECT_TRUE(inFront);
-    const std::vector<std::string> expected{"down 18 alt", "down 16 alt shift", "up 16", "up 18"};
+    const std::vector<std::string> expected{"down 18 alt", "down 16 alt shift", "up 16", "up 18", "down 135", "up 135"};
     EXPECT_EQ(log, expected);
     EXPECT_TRUE(asyncShiftAndAlt);
 }

@@ -30,17 +30,14 @@ namespace {
 
 using namespace std::chrono_literals;
 using forms::ModalResult;
+using test::CaretOf;
 using test::FocusOf;
 using test::SendClick;
 using test::SendStroke;
 using test::WaitFor;
 using Lines = std::vector<std::u16string>;
 
-std::wstring TextOf(HWND window) {
-    wchar_t text[512]{};
-    ::SendMessageW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
-    return text;
-}
+using test::TextOf;
 
 DWORD StyleOf(HWND window) { return static_cast<DWORD>(::GetWindowLongW(window, GWL_STYLE)); }
 DWORD ExStyleOf(HWND window) { return static_cast<DWORD>(::GetWindowLongW(window, GWL_EXSTYLE)); }
@@ -251,6 +248,7 @@ TEST_F(MemoWindowTest, TypingUndoAndPasteCarryOverDirectionChanges) {
     backend.clipboard().SetText(u"p\r\nq");
     std::wstring afterUndo;
     std::wstring afterPaste;
+    std::atomic<bool> keptEsc{false};
     const auto focusText = [&] { return TextOf(FocusOf(uiThread)); };
     const ModalResult result = RunModal([&] {
         ClickToolButton(*btnEng);
@@ -270,11 +268,14 @@ TEST_F(MemoWindowTest, TypingUndoAndPasteCarryOverDirectionChanges) {
         WaitFor([&] { return focusText() == L"xab\r\ncd"; });
         SendStroke(VK_HOME, {VK_CONTROL});
         SendStroke('V', {VK_CONTROL});
-        WaitFor([&] { return focusText() == L"p\r\nqxab\r\ncd"; });
-        std::this_thread::sleep_for(200ms);  // time for a second paste, were there one
+        // End after the keys: once the caret is at the end of the pasted line, a second paste,
+        // were there one, would have come before it.
+        SendStroke(VK_END);
+        WaitFor([&] { return focusText() == L"p\r\nqxab\r\ncd" && CaretOf(FocusOf(uiThread)) == 7; });
         afterPaste = focusText();
         SendStroke(VK_ESCAPE);  // the memo keeps Esc
-        std::this_thread::sleep_for(100ms);
+        SendStroke(VK_HOME);    // and handles the next key
+        keptEsc = WaitFor([&] { return CaretOf(FocusOf(uiThread)) == 3; });
         ::PostMessageW(NativeHandle(*form), WM_CLOSE, 0, 0);
     });
     EXPECT_EQ(result, ModalResult::Cancel);
@@ -294,6 +295,7 @@ TEST_F(MemoWindowTest, TypingUndoAndPasteCarryOverDirectionChanges) {
     EXPECT_TRUE(states[1].focused);
     EXPECT_EQ(states[1].style & ES_RIGHT, DWORD{ES_RIGHT});
     EXPECT_EQ(afterPaste, L"p\r\nqxab\r\ncd") << "pasted once";
+    EXPECT_TRUE(keptEsc) << "Esc closed the window or stopped the keys";
     EXPECT_EQ(memo->Lines(), (Lines{u"p", u"qxab", u"cd"}));
     // The memo's own undo through the forms interface: the paste, then back again.
     memo->Undo();

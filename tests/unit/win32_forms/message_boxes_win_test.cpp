@@ -28,11 +28,7 @@ using test::FindDialog;
 using test::FocusOf;
 using test::WaitFor;
 
-std::wstring TextOf(HWND window) {
-    wchar_t text[1024]{};
-    ::SendMessageW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text));
-    return text;
-}
+using test::TextOf;
 
 RECT WindowRect(HWND window) {
     RECT r{};

@@ -20,8 +20,12 @@ namespace lumo::win32::test {
 
 using namespace std::chrono_literals;
 
-// Waits (two seconds unless told) for a condition, polling.
-inline bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 2s) {
+// Waits for a condition, polling. The limit is generous (a loaded machine under Wine can be
+// slow): a condition that holds ends the wait at once, so it costs only a failing test time.
+// To show that nothing more comes after an event, send a marker after the input under test and
+// wait for the marker: the input is handled in the order it was sent, and the messages it posts
+// come before any later input.
+inline bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 15s) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
         if (condition()) return true;
@@ -75,6 +79,22 @@ inline void ParkMouse() {
     in.mi.dy = 65535;
     in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     ::SendInput(1, &in, sizeof(INPUT));
+}
+
+// A window's text, asked of its thread.
+inline std::wstring TextOf(HWND window) {
+    const auto length = static_cast<std::size_t>(::SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
+    std::wstring text(length + 1, L'\0');
+    const auto got = ::SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(got));
+    return text;
+}
+
+// Where the caret of an edit control is (the end of its selection), asked of its thread.
+inline DWORD CaretOf(HWND edit) {
+    DWORD start = 0, end = 0;
+    ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return end;
 }
 
 // The window that has the keyboard focus on a thread, as a driver finds where keys go.

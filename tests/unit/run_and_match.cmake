@@ -1,0 +1,10 @@
+# Runs PROGRAM with ARGUMENT; passes when it exits with 0 and its output matches the regular
+# expression EXPECT. (A test's PASS_REGULAR_EXPRESSION alone takes no notice of the exit code.)
+execute_process(COMMAND "${PROGRAM}" "${ARGUMENT}" RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+message("${output}${errors}")
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} exited with ${status}")
+endif()
+if(NOT output MATCHES "${EXPECT}")
+  message(FATAL_ERROR "the output does not match: ${EXPECT}")
+endif()
