@@ -83,9 +83,9 @@ private:
 };
 
 // Why no conversion can take a stored string, or nothing when one can.
-std::optional<std::string> Unconvertible(const TextEncoding::Decoded& stored) {
+std::optional<std::string> Unconvertible(const DrawingStyle& style, const TextEncoding::Decoded& stored) {
     if (!stored.exact) return "it holds a character lumo cannot read exactly";
-    if (!ConversionsHoldAll(stored.text)) return "it holds a character the conversions cannot carry";
+    if (!FormHoldsAll(style.context.type, stored.text)) return "it holds a character its style's form cannot have";
     return std::nullopt;
 }
 
@@ -176,7 +176,7 @@ private:
     // text left in its old form would show wrong, so the style is to keep its font and texts.
     // From the first such text on the pass writes nothing and only looks for more.
     bool Blocks(const Record& record, const TextEntity& entity, const DrawingStyle& style, const TextEncoding::Decoded& stored) {
-        if (const auto why = Unconvertible(stored)) {
+        if (const auto why = Unconvertible(style, stored)) {
             blocked_.try_emplace(AsciiUpper<char16_t>(style.name), Where(record, entity) + ": " + *why);
             if (!restarting_) out_.Discard();
             restarting_ = true;
@@ -197,7 +197,7 @@ private:
     // could not be converted).
     std::optional<std::u16string> Convert(const Record& record, const TextEntity& entity, const DrawingStyle& style,
                                           std::size_t index, const TextEncoding::Decoded& stored) {
-        if (const auto why = Unconvertible(stored)) {
+        if (const auto why = Unconvertible(style, stored)) {
             ++summary_.kept;
             Note(Where(record, entity) + " kept as stored: " + *why);
             return std::nullopt;

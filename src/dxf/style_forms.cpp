@@ -20,7 +20,8 @@ bool HoldsHebrew(std::u16string_view text) {
     return false;
 }
 
-bool ConversionsHoldAll(std::u16string_view stored) {
+bool FormHoldsAll(fntType form, std::u16string_view stored) {
+    if (form == fntType::WindowsHeb || form == fntType::TrueType) return true;
     for (const char16_t c : stored) {
         if (!HasByte(c)) return false;
     }

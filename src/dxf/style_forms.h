@@ -26,9 +26,13 @@ bool IsLegacyHebrewForm(fntType type);
 // True when `text` holds a Hebrew letter or point.
 bool HoldsHebrew(std::u16string_view text);
 
-// True when every character of a stored string reaches the conversions whole: they work on its
-// Windows-1255 bytes, so a character that code page lacks would come out as '?'.
-bool ConversionsHoldAll(std::u16string_view stored);
+// True when a stored string can be in its style's form. The conversions carry a character no
+// byte of the form stands for as itself, and in the Windows and TrueType forms such a character
+// (a diameter sign) is the drafter's own. The DOS forms are bytes of code page 862 or Latin keys,
+// all of them in Windows-1255: a character Windows-1255 lacks there means the drawing's code
+// page read a byte as something else (a lamed as an ANSI_1252 drawing's "Œ"), and converting the
+// rest would lose that letter.
+bool FormHoldsAll(fntType form, std::u16string_view stored);
 
 // The conversions of one holder; each call makes the style's context the holder's current one.
 class TextConversions {

@@ -143,7 +143,7 @@ TEST_F(DrawingConversion, ATextTheConversionsCannotCarryIsKeptAndItsStyleKeepsIt
     ConvertSummary s = Convert(in, out, options);
     EXPECT_EQ(s.texts, 1u);
     EXPECT_EQ(s.kept, 1u);
-    EXPECT_EQ(s.notes, (std::vector<std::string>{"line 59: TEXT 2A kept as stored: it holds a character the conversions cannot carry",
+    EXPECT_EQ(s.notes, (std::vector<std::string>{"line 59: TEXT 2A kept as stored: it holds a character its style's form cannot have",
                                                  "style nowhere is not in the drawing"}));
     EXPECT_EQ(ChangedLines(in, out), (std::vector<std::string>{"72: iukx\r -> סלון\r"}));
 
@@ -155,8 +155,23 @@ TEST_F(DrawingConversion, ATextTheConversionsCannotCarryIsKeptAndItsStyleKeepsIt
     EXPECT_EQ(s.texts, 0u);
     EXPECT_EQ(s.kept, 2u);
     EXPECT_TRUE(s.styles.empty());
-    EXPECT_EQ(s.notes[0], "style KEYS keeps its font and every text as stored: line 59: TEXT 2A: it holds a character the "
-                          "conversions cannot carry");
+    EXPECT_EQ(s.notes[0], "style KEYS keeps its font and every text as stored: line 59: TEXT 2A: it holds a character its "
+                          "style's form cannot have");
+}
+
+TEST_F(DrawingConversion, ACharacterOfNoByteInAWindowsFormIsTheDraftersOwnAndCarried) {
+    // A "ZOVRIN" font stores Windows-1255 in visual order: the diameter sign beside it is text the
+    // drafter typed, converted with the rest.
+    std::string in = Drawing("AC1032", "", {"  0", "TEXT", "  5", "2A", "  1", "20Ø ןולס", "  7", "KEYS"});
+    in.replace(in.find("hebkeys.shx"), 11, "zovrin.shx");
+    std::string out;
+    ConvertOptions options;
+    options.styles = {u"keys"};
+    options.target = ConvertTarget::Logical;
+    const ConvertSummary s = Convert(in, out, options);
+    EXPECT_EQ(s.texts, 1u);
+    EXPECT_EQ(s.kept, 0u);
+    EXPECT_EQ(ChangedLines(in, out), (std::vector<std::string>{"64: 20Ø ןולס\r -> סלון20Ø \r"}));
 }
 
 TEST_F(DrawingConversion, ATrueTypeFormTheAddInReadsOtherwiseIsWrittenAndTold) {
