@@ -147,7 +147,7 @@ Tfrmmtext::~Tfrmmtext() {
 void Tfrmmtext::UseStyle() {
     frmFonts_.SetFntType(cfont);
     frmFonts_.cStFont = cfont;
-    frmFonts_.cStBack = cstyle.TextGenerationFlag() == 2;
+    frmFonts_.cStBack = host::IsBackward(cstyle.TextGenerationFlag());
 }
 
 void Tfrmmtext::FillStatusBar() {
@@ -162,8 +162,14 @@ bool Tfrmmtext::NewMtext() {
     cfont = cstyle.FontFile();
     UseStyle();
     const host::IAcadUtility utility = doc.Utility();
-    pp = utility.GetPoint(std::u16string(kCornerPrompt));
-    ihh = utility.GetDistance(pp, std::u16string(kLineHeightPrompt));
+    try {
+        pp = utility.GetPoint(std::u16string(kCornerPrompt));
+        ihh = utility.GetDistance(pp, std::u16string(kLineHeightPrompt));
+    } catch (const host::AutomationError& e) {
+        // Esc or Enter at either prompt: the user ends the command, nothing is made.
+        if (host::IsUserEndOfInput(e)) return false;
+        throw;
+    }
     iiap.ActiveDocument().SendCommand(std::u16string(kEndPromptLine));
     // A text without line height cannot be given one: the host would add it and then refuse the
     // height, leaving half a text behind.
@@ -233,7 +239,7 @@ void Tfrmmtext::CreateMtext() {
     if (Memo1->LineCount() == 0) return;
     std::size_t longest = 0;
     const std::u16string text = StoredText(longest);
-    const host::IAcadBlock space = doc.ActiveLayout().Block();
+    const host::IAcadBlock space = host::SpaceOfWork(doc);
     mttx = space.AddMText(pp, ihh * static_cast<double>(longest), text);
     mttx.StyleName(cstyle.Name());
     mttx.Height(ihh);

@@ -48,7 +48,7 @@ inline constexpr std::u16string_view kCornerPrompt = u"Top right corner for bloc
 inline constexpr std::u16string_view kLineHeightPrompt = u"Heihgt each line of text:";
 inline constexpr std::u16string_view kEndPromptLine = u"(princ \"\\n\") ";
 inline constexpr std::u16string_view kExplodeLast = u"EXPLODE l  ";
-inline constexpr std::u16string_view kRedraw = u"REDRAW";
+inline constexpr std::u16string_view kRedraw = host::kRedrawCommand;
 inline constexpr std::u16string_view kTextFileFilter = u"Text files(*.txt)|*.txt|All files|*.*";
 // Told on the host's command line when the line height given is not above zero: no text is made.
 inline constexpr std::u16string_view kNoLineHeight = u"Line height must be greater than 0; no text was added.";
@@ -71,8 +71,9 @@ public:
     forms::ModalResult ShowModal() { return form_->ShowModal(); }
 
     // Prepares a new text: the active style, the corner and the line height asked of the host.
-    // False, after saying so on the host's command line, when the line height is not above 0:
-    // the command then ends without showing the window.
+    // False, after saying so on the host's command line, when the line height is not above 0,
+    // and quietly when the user presses Esc or Enter at either prompt: the command then ends
+    // without showing the window.
     bool NewMtext();
     // Loads mttx: style, alignment, paragraphs.
     void FillMemo();

@@ -262,7 +262,7 @@ void TfrmEditor::Gather(const host::IAcadSelectionSet& set) {
         const host::IAcadText t(set.item(i).object());
         cStName = t.StyleName();
         sTextStyle = styles.Item(cStName);
-        frmFonts_.cStBack = sTextStyle.TextGenerationFlag() == 2;
+        frmFonts_.cStBack = host::IsBackward(sTextStyle.TextGenerationFlag());
         frmFonts_.SetFntType(sTextStyle.FontFile());
         auto r = std::make_unique<rstrec>();
         r->s = OneLine(frmFonts_.AcadToEditDos(t.TextString()));

@@ -83,12 +83,20 @@ void TfrmGrid::UseStyle(const std::u16string& styleName) {
     frmFonts_.SetFntType(font);
     // The font exactly as the host gave it, folder and all: the symbol maps go by it.
     frmFonts_.cStFont = font;
-    frmFonts_.cStBack = s.TextGenerationFlag() == 2;
+    frmFonts_.cStBack = host::IsBackward(s.TextGenerationFlag());
+}
+
+std::u16string TfrmGrid::BlockName() const {
+    try {
+        return binsert.EffectiveName();
+    } catch (const host::AutomationError&) {
+        return binsert.Name();
+    }
 }
 
 void TfrmGrid::EditBlock(const host::IAcadEntity& /*entity*/) {
     const std::vector<host::IAcadAttributeReference> attributes = binsert.GetAttributes();
-    form_->SetCaption(std::u16string(kGridCaptionPrefix) + binsert.Name());
+    form_->SetCaption(std::u16string(kGridCaptionPrefix) + BlockName());
     ClearGrid();
     datr.assign(attributes.size(), tat{});
     for (std::size_t i = 0; i < attributes.size(); ++i) {
@@ -134,7 +142,7 @@ void TfrmGrid::update() {
             r.atr->Put(u"TextString", host::Variant(frmFonts_.EditToacadWinG(v)));
         }
     }
-    iiap.ActiveDocument().SendCommand(u"REDRAW");
+    iiap.ActiveDocument().SendCommand(std::u16string(host::kRedrawCommand));
 }
 
 void TfrmGrid::btnHClick() {

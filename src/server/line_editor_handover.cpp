@@ -34,7 +34,7 @@ void Module::LineEditorHandOver(editors::TfrmLtedit& editor, const host::IAcadTe
     frmFonts->SetFntType(editor.cfont);
     oldFntType = frmFonts->cStType;
     editor.cStType = frmFonts->cStType;
-    frmFonts->cStBack = editor.cstyle.TextGenerationFlag() == 2;
+    frmFonts->cStBack = host::IsBackward(editor.cstyle.TextGenerationFlag());
     editor.cStBack = frmFonts->cStBack;
     // The font's file name by the rule the lookup keys it by, so the caption names what was looked up.
     editor.form().SetCaption(u"Zovrin Line editor, Style: " + styleName + u"; Font:" + std::u16string(FontFileName(editor.cfont)));

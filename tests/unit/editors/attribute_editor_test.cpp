@@ -101,6 +101,7 @@ TEST_F(AttributeEditorTest, WritesChangedValuesEncodedAndUntouchedOnesAsStored) 
     EXPECT_EQ(AttributeText(block, 2), u"y");
     // OK: the closing handler and the command each write every value and redraw once.
     for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(WritesOf(EntityOf(block).attributes[i].handle), 2);
+    sim.RunSentCommands();
     EXPECT_EQ(sim.redraws(), 2);
 }
 
@@ -173,6 +174,7 @@ TEST_F(AttributeEditorTest, BtnHTogglesDirectionCaptionAndLayout) {
     ASSERT_TRUE(module.Edit().ok());
     EXPECT_EQ(ActiveLanguage(), platform::kLangEnglish);
     // The close box writes once, from the closing handler.
+    sim.RunSentCommands();
     EXPECT_EQ(sim.redraws(), 1);
 }
 

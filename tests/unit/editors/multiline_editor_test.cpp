@@ -156,6 +156,7 @@ TEST_F(MultilineEditorTest, ExplodeBoxAndSymbolButtons) {
         .Click(u"BitBtn1");
     ASSERT_TRUE(module.Edit().ok());
     EXPECT_EQ(EntityOf(h).textString, u"x%%d%%p%%c\\P");
+    sim.RunSentCommands();
     EXPECT_EQ(sim.redraws(), 1);
 }
 

@@ -297,7 +297,7 @@ TEST(DispatchFromComObject, CallsInvokeAsItIsMeantToBeCalled) {
     EXPECT_FALSE(d->HasMember(u"Nothing"));
     EXPECT_EQ(d->Get(u"name"), Variant(std::int32_t{5}));
     d->Put(u"Name", Variant(u"Walls"));
-    std::array<Arg, 3> args{Arg{Variant(std::int32_t{1}), true}, In(Variant(u"two")), In(Variant(3.0))};
+    std::array<Arg, 3> args{Arg{Variant(std::int32_t{1}), true, false}, In(Variant(u"two")), In(Variant(3.0))};
     EXPECT_EQ(d->CallMember(u"Pick", args), Variant(std::int32_t{5}));
     EXPECT_EQ(args[0].value, Variant(u"picked"));
 
@@ -421,7 +421,7 @@ TEST_F(ComposedAdapters, CarryOutArguments) {
     EXPECT_EQ(pick.entity.object(), fakes.child);
     EXPECT_EQ(pick.point, (host::Point{1, 2, 0}));
 
-    std::array<Arg, 2> args{Arg{Variant(u"x"), true}, Arg{Variant(std::int32_t{4}), true}};
+    std::array<Arg, 2> args{Arg{Variant(u"x"), true, false}, Arg{Variant(std::int32_t{4}), true, false}};
     d->CallMember(u"Fill", args);
     EXPECT_EQ(args[0].value, Variant(u"x!"));
     EXPECT_EQ(args[1].value, Variant(std::int32_t{8}));
@@ -559,7 +559,7 @@ TEST(DispatchFromTypeLibraryObject, PassesOutArgumentsAsTheTypesTheParametersDec
     EXPECT_EQ(entity->Get(u"Handle"), Variant(u"2A"));
     EXPECT_EQ(pick[1].value.AsPoint(), (host::Point{1, 2, 0}));
 
-    std::array<Arg, 3> scale{Arg{Variant(1.25), true}, Arg{Variant(u"ab"), true}, Arg{Variant(std::int32_t{3}), true}};
+    std::array<Arg, 3> scale{Arg{Variant(1.25), true, false}, Arg{Variant(u"ab"), true, false}, Arg{Variant(std::int32_t{3}), true, false}};
     utility->CallMember(u"scale", scale);
     EXPECT_EQ(scale[0].value, Variant(2.5));
     EXPECT_EQ(scale[1].value, Variant(u"abab"));
