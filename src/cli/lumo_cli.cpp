@@ -266,19 +266,19 @@ int RunConversion(bool decode, std::span<const std::string> args, std::istream& 
     const bool hex = parsed->Flag("--hex");
 
     std::unique_ptr<TfrmFonts> fonts;
+    StyleContext style;
     if (typeArg) {
-        const fntType type = ParseType(*typeArg);
-        const std::u16string font = fontArg ? FontNameArg(*fontArg) : std::u16string();
-        // The conversions never consult the font list; the holder is made as the add-in makes it.
+        // The type as given, not looked up: the conversions never consult the font list; the
+        // holder is made as the add-in makes it.
+        style.type = ParseType(*typeArg);
+        style.font = fontArg ? FontNameArg(*fontArg) : std::u16string();
         fonts = std::make_unique<TfrmFonts>(UserDataFolder());
-        fonts->cStType = type;
-        fonts->cStFont = font;
     } else {
-        const std::u16string styleFont = FontNameArg(*styleFontArg);
         fonts = OpenDefinitionFile(fontsArg);
-        fonts->SetFntType(styleFont);
+        style = fonts->StyleFor(FontNameArg(*styleFontArg), 0, KeptFont::LookupName);
     }
-    fonts->cStBack = parsed->Flag("--backward");
+    style.backward = parsed->Flag("--backward");
+    fonts->Restore(style);
     const Pipeline convert = PipelineFor(family, decode);
 
     bool allRead = true;

@@ -145,9 +145,7 @@ Tfrmmtext::~Tfrmmtext() {
 }
 
 void Tfrmmtext::UseStyle() {
-    frmFonts_.SetFntType(cfont);
-    frmFonts_.cStFont = cfont;
-    frmFonts_.cStBack = host::IsBackward(cstyle.TextGenerationFlag());
+    frmFonts_.UseStyle(cfont, cstyle.TextGenerationFlag(), KeptFont::AsGiven);
 }
 
 void Tfrmmtext::FillStatusBar() {

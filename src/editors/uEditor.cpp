@@ -262,16 +262,14 @@ void TfrmEditor::Gather(const host::IAcadSelectionSet& set) {
         const host::IAcadText t(set.item(i).object());
         cStName = t.StyleName();
         sTextStyle = styles.Item(cStName);
-        frmFonts_.cStBack = host::IsBackward(sTextStyle.TextGenerationFlag());
-        frmFonts_.SetFntType(sTextStyle.FontFile());
+        const std::int32_t generationFlag = sTextStyle.TextGenerationFlag();  // asked before the font
+        frmFonts_.UseStyle(sTextStyle.FontFile(), generationFlag, KeptFont::LookupName);
         auto r = std::make_unique<rstrec>();
         r->s = OneLine(frmFonts_.AcadToEditDos(t.TextString()));
         const host::Point at = t.InsertionPoint();
         r->x = at.x;
         r->y = at.y;
-        r->cStType = frmFonts_.cStType;
-        r->cStBack = frmFonts_.cStBack;
-        r->cStFont = frmFonts_.cStFont;
+        r->style = frmFonts_.Context();
         r->obj = t;
         list.push_back(std::move(r));
     }
@@ -578,9 +576,7 @@ void TfrmEditor::WriteBack() {
         if (!r) continue;
         // A line that is again what was gathered keeps its stored bytes.
         if (r->Update && i < lines.size() && lines[i] != r->s) {
-            frmFonts_.cStBack = r->cStBack;
-            frmFonts_.cStType = r->cStType;
-            frmFonts_.cStFont = r->cStFont;
+            frmFonts_.Restore(r->style);
             r->obj.TextString(frmFonts_.EditToacadDos(lines[i]));
         }
         r.reset();

@@ -67,9 +67,9 @@ inline constexpr std::u16string_view kInputIsWrong = u"the input is wrong";
 struct rstrec {
     double x = 0;
     double y = 0;
-    fntType cStType = fntType::DosHebrew;
-    bool cStBack = false;
-    std::u16string cStFont;  // the style's font file: its symbol map is the text's own
+    // The text's style context as gathered (its type, backward flag and font, whose symbol map
+    // is the text's own); the write-back converts with it.
+    StyleContext style;
     host::IAcadText obj;
     std::u16string s;  // as gathered, in the memo's form
     bool Update = false;

@@ -79,11 +79,9 @@ void TfrmGrid::ClearGrid() {
 
 void TfrmGrid::UseStyle(const std::u16string& styleName) {
     const host::IAcadTextStyle s = doc.TextStyles().Item(styleName);
-    const std::u16string font = s.FontFile();
-    frmFonts_.SetFntType(font);
+    const std::u16string font = s.FontFile();  // asked before the flag, in the host's log too
     // The font exactly as the host gave it, folder and all: the symbol maps go by it.
-    frmFonts_.cStFont = font;
-    frmFonts_.cStBack = host::IsBackward(s.TextGenerationFlag());
+    frmFonts_.UseStyle(font, s.TextGenerationFlag(), KeptFont::AsGiven);
 }
 
 std::u16string TfrmGrid::BlockName() const {

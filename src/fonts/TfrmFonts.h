@@ -11,6 +11,7 @@
 
 #include "codec/font_type.h"
 #include "fonts/font_list.h"
+#include "fonts/style_context.h"
 #include "storage/file_store.h"
 #include "storage/ini_file.h"
 #include "storage/settings_store.h"
@@ -33,9 +34,19 @@ public:
     TfrmFonts& operator=(const TfrmFonts&) = delete;
 
     // ---- Current-style context: set by the caller before every conversion. ----
+    // The conversions read these fields; callers set them as one value (UseStyle, Restore).
     fntType cStType = fntType::DosHebrew;
-    bool cStBack = false;       // the style writes text backwards (generation flag 2)
+    bool cStBack = false;       // the style writes text backwards (IsBackward of its generation flag)
     std::u16string cStFont;     // the style's font file string
+
+    // The context of a text style, from its font file string (as the host gives it) and its text
+    // generation flag; `kept` names which font string it keeps. Reads the font list only.
+    StyleContext StyleFor(std::u16string_view fontFile, std::int32_t generationFlag, KeptFont kept) const;
+    // Makes a style's context the current one.
+    void UseStyle(std::u16string_view fontFile, std::int32_t generationFlag, KeptFont kept);
+    // The current context as a value, and the way back to one taken earlier.
+    StyleContext Context() const;
+    void Restore(const StyleContext& context);
 
     // ---- Conversions (never fail; an empty text gives an empty text). ----
     // True when `s` holds no Hebrew letter of the form `ft` uses.
@@ -67,7 +78,7 @@ public:
     FontMaps fontmaps;                  // the font list that lookups read and changefnt updates
 
     // Sets cStType and cStFont from a text style's font file string (a Windows path as the
-    // host gives it: folder, name and extension, any of them possibly missing).
+    // host gives it: folder, name and extension, any of them possibly missing); cStBack stays.
     void SetFntType(std::u16string_view fsname);
     // Records `ft` for the font of `fname` in the font list, then rewrites the "Fonts" section
     // of the definition file (creating the data folder when missing). Throws
@@ -83,6 +94,10 @@ public:
     std::unique_ptr<storage::SettingsStore> jvprgstrystrg1;
 
 private:
+    // SetFntType's lookup as a value: type, font (the lookup name) and where the type came from.
+    StyleContext LookUpFont(std::u16string_view fsname) const;
+
+    FontTypeSource cStSource_ = FontTypeSource::Default;  // where cStType came from
     bool fontfileUnread_ = false;  // the file was there at construction but could not be read
 };
 

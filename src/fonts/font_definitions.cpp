@@ -75,26 +75,62 @@ TfrmFonts::TfrmFonts(DefinitionFile file, storage::FileStore& files) : Edit1(std
 // FormDestroy: the members own the file binding, the lists and the symbol records.
 TfrmFonts::~TfrmFonts() = default;
 
-void TfrmFonts::SetFntType(std::u16string_view fsname) {
-    cStType = fntType::DosHebrew;
+StyleContext TfrmFonts::LookUpFont(std::u16string_view fsname) const {
+    StyleContext c;
     const std::size_t nameStart = FontFileNameStart(fsname);
-    if (nameStart == fsname.size()) cStType = fntType::TrueType;
+    if (nameStart == fsname.size()) {
+        c.type = fntType::TrueType;
+        c.source = FontTypeSource::NameRule;
+    }
 
     const std::size_t ext = ExtensionStart(fsname);
-    cStFont = AsciiUpper<char16_t>(fsname.substr(0, ext));
+    c.font = AsciiUpper<char16_t>(fsname.substr(0, ext));
     // The prefix rule looks at the whole string, folder included.
-    if (cStFont.starts_with(u"ZOVRIN")) {
-        cStType = fntType::WindowsHeb;
-        return;
+    if (c.font.starts_with(u"ZOVRIN")) {
+        c.type = fntType::WindowsHeb;
+        c.source = FontTypeSource::NameRule;
+        return c;
     }
     if (AsciiEqualNoCase(fsname.substr(ext), u".TTF")) {
-        cStType = fntType::TrueType;
-        return;
+        c.type = fntType::TrueType;
+        c.source = FontTypeSource::NameRule;
+        return c;
     }
     // The first row of that name decides; a value that is no type key leaves the type as is.
     const std::size_t row = fontmaps.Find(FontKey(fsname));
-    if (row == FontMaps::npos) return;
-    if (const auto t = FontTypeFromKey(Narrow(fontmaps.rows()[row].type))) cStType = *t;
+    if (row == FontMaps::npos) return c;
+    if (const auto t = FontTypeFromKey(Narrow(fontmaps.rows()[row].type))) {
+        c.type = *t;
+        c.source = FontTypeSource::Definition;
+    }
+    return c;
+}
+
+void TfrmFonts::SetFntType(std::u16string_view fsname) {
+    StyleContext c = LookUpFont(fsname);
+    cStType = c.type;
+    cStFont = std::move(c.font);
+    cStSource_ = c.source;
+}
+
+StyleContext TfrmFonts::StyleFor(std::u16string_view fontFile, std::int32_t generationFlag, KeptFont kept) const {
+    StyleContext c = LookUpFont(fontFile);
+    c.backward = IsBackward(generationFlag);
+    if (kept == KeptFont::AsGiven) c.font = std::u16string(fontFile);
+    return c;
+}
+
+void TfrmFonts::UseStyle(std::u16string_view fontFile, std::int32_t generationFlag, KeptFont kept) {
+    Restore(StyleFor(fontFile, generationFlag, kept));
+}
+
+StyleContext TfrmFonts::Context() const { return StyleContext{cStType, cStBack, cStFont, cStSource_}; }
+
+void TfrmFonts::Restore(const StyleContext& context) {
+    cStType = context.type;
+    cStBack = context.backward;
+    cStFont = context.font;
+    cStSource_ = context.source;
 }
 
 void TfrmFonts::changefnt(std::u16string_view fname, fntType ft) {

@@ -88,9 +88,6 @@ public:
     std::int32_t TextGenerationFlag() const;  // bits: 2 text written backward, 4 upside down
 };
 
-// Whether a style's TextGenerationFlag writes its text backward: the flag's bit of value 2,
-// whatever else is set (a style both backward and upside down has 6).
-inline bool IsBackward(std::int32_t textGenerationFlag) { return (textGenerationFlag & 2) != 0; }
 
 class IAcadTextStyles : public HostObject {
 public:

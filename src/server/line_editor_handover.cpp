@@ -31,10 +31,9 @@ void Module::LineEditorHandOver(editors::TfrmLtedit& editor, const host::IAcadTe
     editor.styles = hostDoc.TextStyles();
     editor.cstyle = editor.styles.Item(styleName);
     editor.cfont = editor.cstyle.FontFile();
-    frmFonts->SetFntType(editor.cfont);
+    frmFonts->UseStyle(editor.cfont, editor.cstyle.TextGenerationFlag(), KeptFont::LookupName);
     oldFntType = frmFonts->cStType;
     editor.cStType = frmFonts->cStType;
-    frmFonts->cStBack = host::IsBackward(editor.cstyle.TextGenerationFlag());
     editor.cStBack = frmFonts->cStBack;
     // The font's file name by the rule the lookup keys it by, so the caption names what was looked up.
     editor.form().SetCaption(u"Zovrin Line editor, Style: " + styleName + u"; Font:" + std::u16string(FontFileName(editor.cfont)));

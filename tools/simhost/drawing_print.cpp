@@ -34,8 +34,7 @@ void PrintText(const Drawing& drawing, const Entity& e, TfrmFonts& fonts, std::o
         return;
     }
     // As the line editor sets the context when it takes a text over.
-    fonts.SetFntType(style->fontFile);
-    fonts.cStBack = style->generationFlag == 2;
+    fonts.UseStyle(style->fontFile, style->generationFlag, KeptFont::LookupName);
     out << ", font " << Utf16ToUtf8(style->fontFile) << ": " << FontTypeTitle(fonts.cStType) << (fonts.cStBack ? ", backward" : "")
         << "\n";
     out << "      stored   " << (e.textString.empty() ? "(empty)" : HexOf(Narrow(e.textString))) << "\n";

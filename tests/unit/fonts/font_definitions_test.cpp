@@ -126,6 +126,50 @@ TEST_F(FontDefinitions, LookupFollowsTheNameRulesThenTheFirstMatchingRow) {
     }
 }
 
+// The style context is the lookup above plus the backward flag, made as one value: whoever
+// converts a style's texts gets the same context, and a context taken earlier comes back whole.
+TEST_F(FontDefinitions, StyleContextIsOneValueFromTheFontFileAndTheGenerationFlag) {
+    auto fonts = Load("[Fonts]\r\nHEBDOS=DosEnglish\r\nbogus=Nonsense\r\n");
+    struct Case {
+        std::u16string fontFile;
+        std::int32_t flag;
+        KeptFont kept;
+        StyleContext expected;
+    };
+    const Case cases[] = {
+        {u"c:\\fonts\\hebdos.shx", 0, KeptFont::LookupName,
+         {fntType::DosEnglish, false, u"C:\\FONTS\\HEBDOS", FontTypeSource::Definition}},
+        {u"c:\\fonts\\hebdos.shx", 2, KeptFont::AsGiven,
+         {fntType::DosEnglish, true, u"c:\\fonts\\hebdos.shx", FontTypeSource::Definition}},
+        {u"arial.ttf", 2, KeptFont::LookupName, {fntType::TrueType, true, u"ARIAL", FontTypeSource::NameRule}},
+        {u"zovrin.shx", 4, KeptFont::AsGiven, {fntType::WindowsHeb, false, u"zovrin.shx", FontTypeSource::NameRule}},
+        // The flag's bits: 6 is backward and upside down, so backward.
+        {u"arial.ttf", 6, KeptFont::LookupName, {fntType::TrueType, true, u"ARIAL", FontTypeSource::NameRule}},
+        {u"", 0, KeptFont::LookupName, {fntType::TrueType, false, u"", FontTypeSource::NameRule}},
+        // Not listed, or listed with no type: the default type, and the context says so.
+        {u"simplex.shx", 0, KeptFont::LookupName, {fntType::DosHebrew, false, u"SIMPLEX", FontTypeSource::Default}},
+        {u"bogus.shx", 0, KeptFont::LookupName, {fntType::DosHebrew, false, u"BOGUS", FontTypeSource::Default}},
+    };
+    for (const auto& c : cases) {
+        const StyleContext made = fonts->StyleFor(c.fontFile, c.flag, c.kept);
+        EXPECT_EQ(made, c.expected) << Narrow(c.fontFile) << " flag " << c.flag;
+        fonts->UseStyle(c.fontFile, c.flag, c.kept);
+        EXPECT_EQ(fonts->Context(), c.expected) << Narrow(c.fontFile);
+        EXPECT_EQ(fonts->cStType, c.expected.type);
+        EXPECT_EQ(fonts->cStBack, c.expected.backward);
+        EXPECT_EQ(fonts->cStFont, c.expected.font);
+    }
+
+    const StyleContext taken = fonts->StyleFor(u"hebdos.shx", 2, KeptFont::AsGiven);
+    fonts->Restore(taken);
+    fonts->UseStyle(u"arial.ttf", 0, KeptFont::LookupName);
+    fonts->Restore(taken);
+    EXPECT_EQ(fonts->Context(), taken);
+    // SetFntType alone leaves the backward flag as it was.
+    fonts->SetFntType(u"arial.ttf");
+    EXPECT_TRUE(fonts->cStBack);
+}
+
 TEST_F(FontDefinitions, EmptyListLooksUpByTheNameRulesAlone) {
     TfrmFonts fonts(temp.path() / "none");
     fonts.SetFntType(u"hebdos.shx");
