@@ -86,6 +86,19 @@ TEST_F(AttributeEditorTest, ShowsEveryAttributeDecodedWithItsOwnStyleInBlockOrde
     EXPECT_EQ(AttributeText(block, 0), dosVisual);
 }
 
+// A dynamic block's reference is named after an anonymous block: the caption names the block it
+// was made from (EffectiveName), or the reference's Name when the host does not answer that.
+TEST_F(AttributeEditorTest, CaptionNamesTheEffectiveBlock) {
+    const auto block = AddBlock({{u"S0", u"x"}});
+    EntityOf(block).blockName = u"*U12";
+    EntityOf(block).effectiveName = u"DOOR";
+    user.Then([&](forms::Form& f) { EXPECT_EQ(f.Caption(), u"Velt Attribut Editor : Block:   DOOR"); }).Click(u"BitBtn2");
+    ASSERT_TRUE(module.Edit().ok());
+    sim.InjectFault(simhost::Fault{u"EffectiveName", u"", 0, host::hr::kUnknownName, u"Unknown name"});
+    user.Then([&](forms::Form& f) { EXPECT_EQ(f.Caption(), u"Velt Attribut Editor : Block:   *U12"); }).Click(u"BitBtn2");
+    ASSERT_TRUE(module.Edit().ok());
+}
+
 // A changed value is encoded with its own style; an untouched one goes back exactly as stored,
 // also when decoding and encoding would change it (Windows letters in a DOS Hebrew font).
 TEST_F(AttributeEditorTest, WritesChangedValuesEncodedAndUntouchedOnesAsStored) {
