@@ -88,7 +88,6 @@ public:
     std::int32_t TextGenerationFlag() const;  // bits: 2 text written backward, 4 upside down
 };
 
-
 class IAcadTextStyles : public HostObject {
 public:
     using HostObject::HostObject;

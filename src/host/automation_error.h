@@ -29,10 +29,6 @@ inline constexpr HResult kBadIndex = static_cast<HResult>(0x8002000B);        //
 inline constexpr HResult kUserInputIsKeyword = static_cast<HResult>(0x80210020);
 }  // namespace hr
 
-class AutomationError;
-// Whether a failed prompt is the user's Esc (DISP_E_EXCEPTION) or Enter (kUserInputIsKeyword).
-bool IsUserEndOfInput(const AutomationError& error);
-
 class AutomationError : public std::runtime_error {
 public:
     AutomationError(HResult code, std::u16string message);
@@ -44,5 +40,8 @@ private:
     HResult code_;
     std::u16string message_;
 };
+
+// Whether a failed prompt is the user's Esc (DISP_E_EXCEPTION) or Enter (kUserInputIsKeyword).
+bool IsUserEndOfInput(const AutomationError& error);
 
 }  // namespace lumo::host
