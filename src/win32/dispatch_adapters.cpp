@@ -113,6 +113,8 @@ VARTYPE ReferenceType(ITypeInfo& owner, const TYPEDESC& desc) {
         const bool dispatchable = kind == TKIND_DISPATCH || (kind == TKIND_INTERFACE && (flags & (TYPEFLAG_FDUAL | TYPEFLAG_FDISPATCHABLE)) != 0);
         return dispatchable ? VT_DISPATCH : VT_VARIANT;
     }
+    // "[out] IDispatch**" written as a pointer to the pointer VT_DISPATCH already is.
+    if (target.vt == VT_PTR && target.lptdesc != nullptr && target.lptdesc->vt == VT_DISPATCH) return VT_DISPATCH;
     if (target.vt == VT_USERDEFINED) return ReferencedKind(owner, target.hreftype, nullptr) == TKIND_ENUM ? VT_I4 : VT_VARIANT;
     return TypedReference(target.vt);
 }

@@ -94,8 +94,12 @@ std::string ScalarText(const Variant& v, bool typed) {
         case host::VarType::I2: return typed ? "I2(" + std::to_string(v.AsInt()) + ")" : std::to_string(v.AsInt());
         case host::VarType::I4: return std::to_string(v.AsInt());
         case host::VarType::I8: {
-            const auto i = std::get<std::int64_t>(v.raw());
-            return typed ? "I8(" + std::to_string(i) + ")" : std::to_string(i);
+            std::string text = std::to_string(std::get<std::int64_t>(v.raw()));
+            if (typed) {
+                text.insert(0, "I8(");  // appended in place: GCC 12 misreads "I8(" + text as overlapping copies
+                text += ')';
+            }
+            return text;
         }
         case host::VarType::Missing: return "Missing";
         case host::VarType::R8: return NumberText(v.AsDouble());
@@ -106,7 +110,10 @@ std::string ScalarText(const Variant& v, bool typed) {
     const auto& array = v.AsArray();
     std::string out = ElementTypeName(array.element) + "[";
     if (!array.shape.empty()) {
-        for (std::size_t d = 0; d < array.shape.size(); ++d) out += (d > 0 ? "x" : "") + std::to_string(array.shape[d]);
+        for (std::size_t d = 0; d < array.shape.size(); ++d) {
+            if (d > 0) out += 'x';
+            out += std::to_string(array.shape[d]);
+        }
         out += ": ";
     }
     for (std::size_t i = 0; i < array.items.size(); ++i) {
