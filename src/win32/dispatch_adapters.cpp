@@ -316,9 +316,13 @@ private:
         try {
             result = Invoke(member, name, DISPATCH_METHOD, params, true, count > 0 ? DISPATCH_PROPERTYGET : 0, &argErr);
         } catch (const host::AutomationError& e) {
-            if (e.code() == DISP_E_TYPEMISMATCH && argErr < count) {
-                const std::size_t index = count - 1 - argErr;
-                if (args[index].out) throw RefusedReference{index, e};
+            if (e.code() != DISP_E_TYPEMISMATCH) throw;
+            if (argErr < count && args[count - 1 - argErr].out) throw RefusedReference{count - 1 - argErr, e};
+            // Not every implementation says which argument it refused (Wine's type library
+            // Invoke names none that fits): then the first out argument passed as a VARIANT
+            // reference, where a host's typed out parameter (the object a pick returns) is.
+            for (std::size_t i = 0; i < count; ++i) {
+                if (args[i].out && references[i] == VT_VARIANT) throw RefusedReference{i, e};
             }
             throw;
         }

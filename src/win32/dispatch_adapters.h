@@ -19,9 +19,11 @@
 //       (VT_BYREF | VT_DISPATCH for "[out] IAcadEntity**", VT_BYREF | VT_BSTR for "BSTR*", ...),
 //       because the type-library implementation of Invoke rejects a VARIANT reference for a
 //       typed one. When Invoke still refuses the reference of an out argument
-//       (DISP_E_TYPEMISMATCH with that argument's index), the call is made once more with the
-//       other form: a VARIANT reference for a typed one, VT_BYREF | VT_DISPATCH (the typed out
-//       parameter hosts have, for the object a pick returns) for a VARIANT one.
+//       (DISP_E_TYPEMISMATCH with that argument's index; with no index that names an argument,
+//       the first out argument passed as a VARIANT reference is taken for it), the call is made
+//       once more with the other form: a VARIANT reference for a typed one, VT_BYREF |
+//       VT_DISPATCH (the typed out parameter hosts have, for the object a pick returns) for a
+//       VARIANT one.
 //     * An out argument the caller will not read (Arg::ignored) is passed the same way but not
 //       converted back, whatever the callee put there.
 //     * A failed call throws host::AutomationError: for DISP_E_EXCEPTION the EXCEPINFO's scode

@@ -63,31 +63,6 @@ struct Fakes {
             .Method(u"Crash", [](std::span<Arg>) -> Variant { throw std::runtime_error("boom"); })
             .Method(u"Quiet", [](std::span<Arg>) -> Variant { throw host::AutomationError(S_FALSE, u"not a failure"); });
     }
-    HRESULT STDMETHODCALLTYPE GetSubEntity(IDispatch** entity, VARIANT* point, VARIANT* matrix, VARIANT* context, VARIANT prompt) noexcept override {
-        lastPrompt = V_VT(&prompt) == VT_BSTR ? FromBstr(V_BSTR(&prompt)) : u"?";
-        *entity = new TestEntity();
-        *point = ToComVariant(Variant(host::Point{21, 20, 0})).release();
-        // The identity, as a two-dimensional safe array.
-        SAFEARRAYBOUND bounds[2] = {{4, 0}, {4, 0}};
-        SAFEARRAY* m = ::SafeArrayCreate(VT_R8, 2, bounds);
-        for (LONG i = 0; i < 4; ++i) {
-            for (LONG j = 0; j < 4; ++j) {
-                const LONG at[2] = {i, j};
-                double value = i == j ? 1.0 : 0.0;
-                ::SafeArrayPutElement(m, at, &value);
-            }
-        }
-        V_VT(matrix) = VT_ARRAY | VT_R8;
-        V_ARRAY(matrix) = m;
-        // The block reference's object id, a 64-bit integer.
-        SAFEARRAY* ids = ::SafeArrayCreateVector(VT_I8, 0, 1);
-        const LONG first = 0;
-        LONGLONG id = 0x7FF6A0001230LL;
-        ::SafeArrayPutElement(ids, &first, &id);
-        V_VT(context) = VT_ARRAY | VT_I8;
-        V_ARRAY(context) = ids;
-        return S_OK;
-    }
     std::u16string lastPrompt;
 };
 
@@ -581,7 +556,7 @@ public:
         SAFEARRAY* m = ::SafeArrayCreate(VT_R8, 2, bounds);
         for (LONG i = 0; i < 4; ++i) {
             for (LONG j = 0; j < 4; ++j) {
-                const LONG at[2] = {i, j};
+                LONG at[2] = {i, j};
                 double value = i == j ? 1.0 : 0.0;
                 ::SafeArrayPutElement(m, at, &value);
             }
@@ -590,7 +565,7 @@ public:
         V_ARRAY(matrix) = m;
         // The block reference's object id, a 64-bit integer.
         SAFEARRAY* ids = ::SafeArrayCreateVector(VT_I8, 0, 1);
-        const LONG first = 0;
+        LONG first = 0;
         LONGLONG id = 0x7FF6A0001230LL;
         ::SafeArrayPutElement(ids, &first, &id);
         V_VT(context) = VT_ARRAY | VT_I8;
