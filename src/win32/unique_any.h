@@ -1,7 +1,9 @@
 #pragma once
 // Owners for Win32 and automation resources, after wil's unique_any: one template, one alias per
 // kind of resource, copies deleted, moves transfer ownership. The closing function is part of
-// the type, so an owner cannot be closed the wrong way.
+// the type, so an owner cannot be closed the wrong way, and so is the value that means "none"
+// (zero for most kinds; INVALID_HANDLE_VALUE for a file's handle, which is why a file owner is
+// UniqueFile and never UniqueAny<HANDLE, &::CloseHandle>).
 
 #include <windows.h>
 #include <oleauto.h>
@@ -10,7 +12,23 @@
 
 namespace lumo::win32 {
 
-template <typename T, auto Close>
+// The "none" value of most kinds of resource: zero.
+struct ZeroIsInvalid {
+    template <typename T>
+    static T Value() noexcept {
+        return T{};
+    }
+};
+
+// The "none" value of the handles CreateFile and its kin return.
+struct InvalidHandleValueIsInvalid {
+    template <typename T>
+    static T Value() noexcept {
+        return INVALID_HANDLE_VALUE;
+    }
+};
+
+template <typename T, auto Close, typename Invalid = ZeroIsInvalid>
 class UniqueAny {
 public:
     UniqueAny() noexcept = default;
@@ -25,13 +43,13 @@ public:
     }
 
     T get() const noexcept { return value_; }
-    explicit operator bool() const noexcept { return value_ != T{}; }
+    explicit operator bool() const noexcept { return value_ != None(); }
     // Closes the current value (if any) and takes `value`.
-    void reset(T value = T{}) noexcept {
+    void reset(T value = None()) noexcept {
         const T old = std::exchange(value_, value);
-        if (old != T{}) static_cast<void>(Close(old));
+        if (old != None()) static_cast<void>(Close(old));
     }
-    [[nodiscard]] T release() noexcept { return std::exchange(value_, T{}); }
+    [[nodiscard]] T release() noexcept { return std::exchange(value_, None()); }
     // For out parameters: closes the current value and hands out its address.
     T* put() noexcept {
         reset();
@@ -39,12 +57,16 @@ public:
     }
 
 private:
-    T value_{};
+    static T None() noexcept { return Invalid::template Value<T>(); }
+
+    T value_ = None();
 };
 
 using UniqueBstr = UniqueAny<BSTR, &::SysFreeString>;
 using UniqueHkey = UniqueAny<HKEY, &::RegCloseKey>;
 using UniqueHmodule = UniqueAny<HMODULE, &::FreeLibrary>;
+// A file (or another kernel object CreateFile opens): INVALID_HANDLE_VALUE is its "none".
+using UniqueFile = UniqueAny<HANDLE, &::CloseHandle, InvalidHandleValueIsInvalid>;
 using UniqueSafeArray = UniqueAny<SAFEARRAY*, &::SafeArrayDestroy>;
 // Text the system allocated for us (FormatMessage with FORMAT_MESSAGE_ALLOCATE_BUFFER).
 using UniqueLocalString = UniqueAny<wchar_t*, &::LocalFree>;

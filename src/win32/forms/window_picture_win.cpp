@@ -7,7 +7,6 @@ namespace lumo::win32 {
 
 namespace {
 
-using UniqueFile = UniqueAny<HANDLE, &::CloseHandle>;
 
 bool WriteAll(HANDLE file, const void* data, DWORD size) {
     DWORD written = 0;
@@ -47,9 +46,8 @@ bool SaveWindowPicture(HWND window, const std::filesystem::path& file) {
     header.bfType = 0x4D42;  // "BM"
     header.bfOffBits = sizeof header + sizeof info.bmiHeader;
     header.bfSize = header.bfOffBits + imageSize;
-    const HANDLE opened = ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (opened == INVALID_HANDLE_VALUE) return false;
-    const UniqueFile out(opened);
+    const UniqueFile out(::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!out) return false;
     return WriteAll(out.get(), &header, sizeof header) && WriteAll(out.get(), &info.bmiHeader, sizeof info.bmiHeader) &&
            WriteAll(out.get(), bits, imageSize);
 }

@@ -73,9 +73,8 @@ public:
                 if (!::SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_READONLY)) fail("mark read-only");
                 break;
             case FontFileState::HeldOpen: {
-                const HANDLE h = ::CreateFileW(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-                if (h == INVALID_HANDLE_VALUE) fail("hold open");
-                held_.reset(h);
+                held_.reset(::CreateFileW(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                if (!held_) fail("hold open");
                 break;
             }
             case FontFileState::Folder:
@@ -94,7 +93,7 @@ public:
 private:
     FontFileState state_;
     std::filesystem::path file_;
-    win32::UniqueAny<HANDLE, &::CloseHandle> held_;
+    win32::UniqueFile held_;
 };
 
 std::string Describe(HRESULT hr) { return FormatHResult(static_cast<host::HResult>(hr)) + " " + Utf16ToUtf8(win32::HResultText(hr)); }
