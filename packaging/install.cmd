@@ -39,12 +39,23 @@ set "LUMO_STATUS=1"
 goto done
 :dll_found
 
-rem Explorer runs a file inside a zip from a temporary copy, which goes away.
+rem Explorer runs a file inside a zip from a temporary copy, which goes away. TEMP often names
+rem its folders in their short (8.3) form (C:\Users\JOHNSM~1\...) and this folder in the long one,
+rem or the other way round, so the paths are not compared as text: a file made in TEMP is looked
+rem for in this folder and each folder above it, which finds TEMP whatever its path looks like.
 if not defined TEMP goto folder_checked
-call set "LUMO_REST=%%LUMO_DIR:%TEMP%\=%%"
-if /i "%LUMO_REST%"=="%LUMO_DIR%" goto folder_checked
+if not exist "%TEMP%\" goto folder_checked
+for %%I in ("%TEMP%\.") do if "%%~pnxI"=="\" goto folder_checked
+set "LUMO_MARK=lumo-install-%RANDOM%%RANDOM%.tmp"
+type nul >"%TEMP%\%LUMO_MARK%" 2>nul
+if not exist "%TEMP%\%LUMO_MARK%" goto folder_checked
+set "LUMO_IN_TEMP="
+set "LUMO_UP="
+for %%N in (1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16) do call :temp_above
+del "%TEMP%\%LUMO_MARK%" >nul 2>&1
+if not defined LUMO_IN_TEMP goto folder_checked
 echo Lumo: this is a temporary folder: "%LUMO_DIR%".
-echo Unpack the zip file into a folder that stays, such as C:\Lumo, and run install.cmd there.
+echo Unpack the zip file into a folder that stays (C:\ will do) and run install.cmd there.
 set "LUMO_STATUS=1"
 goto done
 :folder_checked
@@ -52,7 +63,8 @@ goto done
 if "%LUMO_SCOPE%"=="all" goto register_all
 
 "%LUMO_SYS%\regsvr32.exe" /s /n /i:user "%LUMO_DLL%"
-if errorlevel 1 goto register_user_failed
+set "LUMO_RC=%ERRORLEVEL%"
+if not "%LUMO_RC%"=="0" goto register_user_failed
 echo Lumo: registered "Lumo.Lumtext" for you (%USERNAME%) from "%LUMO_DLL%".
 "%LUMO_SYS%\reg.exe" query "HKLM\Software\Classes\CLSID\%LUMO_CLSID%" >nul 2>&1
 if errorlevel 1 goto fonts
@@ -60,31 +72,37 @@ echo Lumo: it is registered for all users too; for you, your own registration co
 goto fonts
 
 :register_user_failed
-echo Lumo: could not register "%LUMO_DLL%" for you (regsvr32 failed).
-echo Is it the 64-bit lumo.dll of this package, and may you write to HKEY_CURRENT_USER?
+echo Lumo: could not register "%LUMO_DLL%" for you.
+call :regsvr32_said
+if "%LUMO_RC%"=="5" echo Your account may not write its own part of the registry, HKEY_CURRENT_USER:
+if "%LUMO_RC%"=="5" echo ask whoever looks after this computer.
 set "LUMO_STATUS=1"
 goto done
 
 :register_all
 "%LUMO_SYS%\regsvr32.exe" /s "%LUMO_DLL%"
-if errorlevel 1 goto register_all_failed
+set "LUMO_RC=%ERRORLEVEL%"
+if not "%LUMO_RC%"=="0" goto register_all_failed
 "%LUMO_SYS%\reg.exe" query "HKCU\Software\Classes\CLSID\%LUMO_CLSID%" >nul 2>&1
 if errorlevel 1 goto registered_all
 rem Your own registration would come before the one for all users: it goes. The machine-wide
 rem one is written again after, since removing a user's type library can take it along.
 "%LUMO_SYS%\regsvr32.exe" /u /s /n /i:user "%LUMO_DLL%"
-if errorlevel 1 goto register_all_failed
+set "LUMO_RC=%ERRORLEVEL%"
+if not "%LUMO_RC%"=="0" goto register_all_failed
 "%LUMO_SYS%\regsvr32.exe" /s "%LUMO_DLL%"
-if errorlevel 1 goto register_all_failed
+set "LUMO_RC=%ERRORLEVEL%"
+if not "%LUMO_RC%"=="0" goto register_all_failed
 echo Lumo: removed your own registration, which would have come before this one.
 :registered_all
 echo Lumo: registered "Lumo.Lumtext" for all users from "%LUMO_DLL%".
 goto fonts
 
 :register_all_failed
-echo Lumo: could not register "%LUMO_DLL%" for all users (regsvr32 failed).
-echo Run install.cmd /all from a command prompt opened with "Run as administrator",
-echo or run install.cmd without /all to install for yourself only.
+echo Lumo: could not register "%LUMO_DLL%" for all users.
+call :regsvr32_said
+if "%LUMO_RC%"=="5" echo Run install.cmd /all from a command prompt opened with "Run as administrator",
+if "%LUMO_RC%"=="5" echo or run install.cmd without /all to install for yourself only.
 set "LUMO_STATUS=1"
 goto done
 
@@ -122,3 +140,31 @@ set "LUMO_STATUS=2"
 :done
 if defined LUMO_PAUSE pause
 exit /b %LUMO_STATUS%
+
+rem Whether TEMP's marker file is in the folder LUMO_UP above this one; one level further up next.
+:temp_above
+if exist "%LUMO_DIR%%LUMO_UP%%LUMO_MARK%" set "LUMO_IN_TEMP=1"
+set "LUMO_UP=%LUMO_UP%..\"
+exit /b 0
+
+rem regsvr32's exit status (LUMO_RC) in words: 3 it could not load the DLL, 4 the DLL lacks the
+rem registration's entry point, 5 the DLL's registration itself failed.
+:regsvr32_said
+if "%LUMO_RC%"=="3" goto regsvr32_could_not_load
+if "%LUMO_RC%"=="4" goto regsvr32_no_entry_point
+if "%LUMO_RC%"=="5" goto regsvr32_refused
+echo regsvr32 ended with exit code %LUMO_RC%.
+exit /b 0
+:regsvr32_could_not_load
+echo Windows could not load lumo.dll (regsvr32 exit code 3): Windows or an antivirus program
+echo blocked it, or the file is damaged. Unblock the zip file you downloaded (right-click it,
+echo Properties, tick Unblock, OK), unpack it again and run install.cmd from the new folder;
+echo if an antivirus program reported lumo.dll, let it allow the file.
+exit /b 0
+:regsvr32_no_entry_point
+echo lumo.dll lacks the entry point that registers it (regsvr32 exit code 4): it is not the
+echo lumo.dll of this package, or it is damaged. Unpack the zip file again.
+exit /b 0
+:regsvr32_refused
+echo lumo.dll could not write its registration (regsvr32 exit code 5).
+exit /b 0

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/arguments.h"
+#include "cli/guess_command.h"
 #include "cli/text_io.h"
 #include "codec/ascii.h"
 #include "codec/cp1255.h"
@@ -29,6 +31,7 @@ constexpr const char* kUsage =
     "       lumo encode (same options as decode)\n"
     "       lumo font-type [--fonts FILE] FONTFILE...\n"
     "       lumo set-font-type [--fonts FILE] FONTFILE TYPE\n"
+    "       lumo guess [--json] [--hex] [--per-line]\n"
     "       lumo --help\n";
 
 constexpr const char* kHelp =
@@ -39,6 +42,7 @@ constexpr const char* kHelp =
     "       lumo encode (same options as decode)\n"
     "       lumo font-type [--fonts FILE] FONTFILE...\n"
     "       lumo set-font-type [--fonts FILE] FONTFILE TYPE\n"
+    "       lumo guess [--json] [--hex] [--per-line]\n"
     "       lumo --help | lumo help\n"
     "\n"
     "COMMANDS\n"
@@ -48,6 +52,10 @@ constexpr const char* kHelp =
     "  font-type      Print the type the font definition file gives each font file,\n"
     "                 one key per line.\n"
     "  set-font-type  Record TYPE for FONTFILE in the font definition file.\n"
+    "  guess          Say which stored form a style's strings are in: the ten forms\n"
+    "                 (each type, forward or --backward) ranked by how Hebrew their\n"
+    "                 readings are, with a confidence. Forms that read and store every\n"
+    "                 string alike are named together.\n"
     "\n"
     "OPTIONS OF decode AND encode\n"
     "  --type TYPE            Stored form of the text. TYPE is one of (any case):\n"
@@ -90,6 +98,12 @@ constexpr const char* kHelp =
     "  a UTF-8 file (lumo decode ... < stored.txt), since a console types in its own\n"
     "  code page.\n"
     "\n"
+    "OPTIONS OF guess\n"
+    "  --json                 One JSON object: the answers with their forms, confidence,\n"
+    "                         score and the readings of every string.\n"
+    "  --hex                  The input is Windows-1255 bytes in hex, as for decode.\n"
+    "  --per-line             Rank each input line alone.\n"
+    "\n"
     "OPTIONS OF font-type AND set-font-type\n"
     "  --fonts FILE           Font definition file to read or change (see FILES).\n"
     "  FONTFILE is a font file name as a text style names it (e.g. \"hebrew.shx\";\n"
@@ -115,82 +129,8 @@ constexpr const char* kHelp =
     "  lumo encode --type DosHebrew --hex < text.txt > stored.hex\n"
     "  lumo decode --style-font hebrew.shx < stored.txt\n"
     "  lumo font-type hebrew.shx C:\\Fonts\\iron.shx\n"
-    "  lumo set-font-type hebrew.shx DosEnglish\n";
-
-// A bad command line: the message is printed before the usage, and the exit status is 2.
-struct ArgumentError {
-    std::string message;
-};
-
-struct ParsedArgs {
-    std::map<std::string, std::string, std::less<>> values;
-    std::set<std::string, std::less<>> flags;
-    std::vector<std::string> positionals;
-    bool help = false;
-
-    const std::string* Value(std::string_view name) const {
-        const auto it = values.find(name);
-        return it == values.end() ? nullptr : &it->second;
-    }
-    bool Flag(std::string_view name) const { return flags.contains(name); }
-};
-
-// Parses the arguments after the command name. Options may be written "--name value" or
-// "--name=value"; "--" ends the options. Later repeats of an option replace earlier ones.
-ParsedArgs ParseArgs(std::span<const std::string> args, std::initializer_list<std::string_view> valueOptions,
-                     std::initializer_list<std::string_view> flagOptions) {
-    auto contains = [](std::initializer_list<std::string_view> list, std::string_view name) {
-        for (const auto item : list) {
-            if (item == name) return true;
-        }
-        return false;
-    };
-    ParsedArgs parsed;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            parsed.positionals.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (arg == "-h" || arg == "--help") {
-            parsed.help = true;
-            continue;
-        }
-        const auto eq = arg.find('=');
-        const std::string name = arg.substr(0, eq);
-        if (contains(valueOptions, name)) {
-            if (eq != std::string::npos) {
-                parsed.values[name] = arg.substr(eq + 1);
-            } else if (i + 1 < args.size()) {
-                parsed.values[name] = args[++i];
-            } else {
-                throw ArgumentError{"option '" + name + "' needs a value"};
-            }
-        } else if (contains(flagOptions, name)) {
-            if (eq != std::string::npos) {
-                throw ArgumentError{"option '" + name + "' takes no value"};
-            }
-            parsed.flags.insert(name);
-        } else {
-            throw ArgumentError{"unknown option '" + name + "'"};
-        }
-    }
-    return parsed;
-}
-
-// A sub-command's arguments; nullopt when they asked for help, which is then printed.
-std::optional<ParsedArgs> ParseCommand(std::span<const std::string> args, std::initializer_list<std::string_view> valueOptions,
-                                       std::initializer_list<std::string_view> flagOptions, std::ostream& out) {
-    ParsedArgs parsed = ParseArgs(args, valueOptions, flagOptions);
-    if (!parsed.help) return parsed;
-    out << kHelp;
-    return std::nullopt;
-}
+    "  lumo set-font-type hebrew.shx DosEnglish\n"
+    "  lumo guess < stored.txt\n";
 
 std::string TypeList() {
     std::string list;
@@ -282,49 +222,29 @@ int RunConversion(bool decode, std::span<const std::string> args, std::istream& 
     const Pipeline convert = PipelineFor(family, decode);
 
     bool allRead = true;
-    std::size_t lineNumber = 0;
+    InputLines lines(in);
     std::string line;
-    while (std::getline(in, line)) {
-        ++lineNumber;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (lineNumber == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
-
-        std::optional<std::u16string> source;
-        if (decode && hex) {
-            HexDecodeResult bytes = HexToBytes(line);
-            if (bytes.ok()) {
-                source = Widen(bytes.bytes);
-            } else {
-                err << "lumo: line " << lineNumber << ": " << bytes.problem << '\n';
-            }
-        } else {
-            source = Utf8ToUtf16(line);
-            if (!source) err << "lumo: line " << lineNumber << ": invalid UTF-8\n";
-        }
+    while (lines.Next(line)) {
+        std::string problem;
+        const std::optional<std::u16string> source = decode ? ReadStoredLine(line, hex, problem) : Utf8ToUtf16(line);
+        if (!decode && !source) problem = "invalid UTF-8";
         if (!source) {
+            err << "lumo: line " << lines.Number() << ": " << problem << '\n';
             allRead = false;
             out << '\n';
             continue;
         }
         // The stored side is Windows-1255 text whichever way it is written, so characters the
-        // code page cannot hold become '?' there, as they do in a drawing.
+        // code page cannot hold become '?' there, as they do in a drawing (ReadStoredLine
+        // does the same for decode's input).
         if (!decode) {
             const std::string stored = Narrow(((*fonts).*convert)(*source));
             out << (hex ? BytesToHex(stored) : Utf16ToUtf8(Widen(stored))) << '\n';
         } else {
-            out << Utf16ToUtf8(((*fonts).*convert)(hex ? *source : Widen(Narrow(*source)))) << '\n';
+            out << Utf16ToUtf8(((*fonts).*convert)(*source)) << '\n';
         }
     }
-    out.flush();
-    if (in.bad()) {
-        err << "lumo: error reading standard input\n";
-        return kExitBadInput;
-    }
-    if (!out) {
-        err << "lumo: error writing standard output\n";
-        return kExitBadInput;
-    }
-    return allRead ? kExitOk : kExitBadInput;
+    return FinishLines(in, out, err, allRead);
 }
 
 int RunFontType(std::span<const std::string> args, std::ostream& out) {
@@ -356,6 +276,19 @@ int RunSetFontType(std::span<const std::string> args, std::ostream& out) {
 
 const char* HelpText() { return kHelp; }
 
+int FinishLines(std::istream& in, std::ostream& out, std::ostream& err, bool allRead) {
+    out.flush();
+    if (in.bad()) {
+        err << "lumo: error reading standard input\n";
+        return kExitBadInput;
+    }
+    if (!out) {
+        err << "lumo: error writing standard output\n";
+        return kExitBadInput;
+    }
+    return allRead ? kExitOk : kExitBadInput;
+}
+
 int RunLumo(std::span<const std::string> args, std::istream& in, std::ostream& out, std::ostream& err) {
     try {
         if (args.empty()) throw ArgumentError{"no command given"};
@@ -368,6 +301,7 @@ int RunLumo(std::span<const std::string> args, std::istream& in, std::ostream& o
         if (command == "decode" || command == "encode") return RunConversion(command == "decode", rest, in, out, err);
         if (command == "font-type") return RunFontType(rest, out);
         if (command == "set-font-type") return RunSetFontType(rest, out);
+        if (command == "guess") return RunGuess(rest, in, out, err);
         if (command.starts_with("-")) throw ArgumentError{"unknown option '" + command + "' (give a command first)"};
         throw ArgumentError{"unknown command '" + command + "'"};
     } catch (const ArgumentError& e) {

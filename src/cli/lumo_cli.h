@@ -21,4 +21,9 @@ int RunLumo(std::span<const std::string> args, std::istream& in, std::ostream& o
 // The full help text (`lumo --help`).
 const char* HelpText();
 
+// The end of a command that read lines from `in` and wrote results to `out`: the exit status,
+// with a message on `err` when either stream failed. `allRead` is false when some line could
+// not be read.
+int FinishLines(std::istream& in, std::ostream& out, std::ostream& err, bool allRead);
+
 }  // namespace lumo::cli

@@ -1,6 +1,9 @@
 #include "cli/text_io.h"
 
+#include <istream>
+
 #include "codec/ascii.h"
+#include "codec/cp1255.h"
 
 namespace lumo::cli {
 
@@ -34,6 +37,29 @@ std::string BytesToHex(std::string_view bytes) {
         out.push_back(kDigits[b & 0x0F]);
     }
     return out;
+}
+
+bool InputLines::Next(std::string& line) {
+    if (!std::getline(in_, line)) return false;
+    ++number_;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (number_ == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+    return true;
+}
+
+std::optional<std::u16string> ReadStoredLine(std::string_view line, bool hex, std::string& problem) {
+    if (hex) {
+        HexDecodeResult bytes = HexToBytes(line);
+        if (bytes.ok()) return Widen(bytes.bytes);
+        problem = std::move(bytes.problem);
+        return std::nullopt;
+    }
+    const std::optional<std::u16string> text = Utf8ToUtf16(line);
+    if (!text) {
+        problem = "invalid UTF-8";
+        return std::nullopt;
+    }
+    return Widen(Narrow(*text));
 }
 
 }  // namespace lumo::cli

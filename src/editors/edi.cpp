@@ -7,6 +7,7 @@
 #include "codec/utf8.h"
 #include "editors/plain_text_file.h"
 #include "editors/form_placement.h"
+#include "editors/type_guess.h"
 
 namespace lumo::editors {
 namespace {
@@ -188,6 +189,8 @@ void Tfrmmtext::FillMemo() {
     SetAlignment(mttx.AttachmentPoint() == kTopRight);
     loadedText_ = mttx.TextString();
     storedParagraphs_ = StoredParagraphs(loadedText_);
+    guessedType = StartInGuessedType(frmFonts_, storedParagraphs_);
+    if (guessedType) form_->SetCaption(CaptionWithTypeGuessed(form_->Caption()));
     shownLines_.clear();
     shownLines_.reserve(storedParagraphs_.size());
     for (const auto& paragraph : storedParagraphs_) shownLines_.push_back(frmFonts_.AcadToEditWin(paragraph));

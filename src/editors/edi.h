@@ -107,6 +107,8 @@ public:
     std::u16string cfont;
     host::Point pp;
     double ihh = 0;
+    // The type FillMemo guessed for a font nothing types (editors/type_guess.h), if it did.
+    std::optional<fntType> guessedType;
 
     // ---- Controls, by their designer names ----
     forms::ToolBar* ToolBar1 = nullptr;
@@ -142,7 +144,7 @@ private:
     // The memo's lines in stored form, each followed by "\P"; `longest` gets the length of the
     // longest converted line. Lines the user left as they were loaded keep their stored form.
     std::u16string StoredText(std::size_t& longest) const;
-    // The command string `explode` when "Explode" is checked, then "REDRAW".
+    // The command string `explode` when "Explode" is checked, then "REDRAW ".
     void ExplodeAndRedraw(std::u16string_view explode) const;
 
     TfrmFonts& frmFonts_;

@@ -1,5 +1,6 @@
 #include "editors/uGrid.h"
 
+#include <algorithm>
 #include <string>
 
 #include "codec/ascii.h"
@@ -7,6 +8,7 @@
 #include "codec/visual_order.h"
 #include "host/automation_error.h"
 #include "editors/form_placement.h"
+#include "editors/type_guess.h"
 
 namespace lumo::editors {
 namespace {
@@ -82,6 +84,22 @@ void TfrmGrid::UseStyle(const std::u16string& styleName) {
     const std::u16string font = s.FontFile();  // asked before the flag, in the host's log too
     // The font exactly as the host gave it, folder and all: the symbol maps go by it.
     frmFonts_.UseStyle(font, s.TextGenerationFlag(), KeptFont::AsGiven);
+    for (const GuessedStyle& g : guessedStyles) {
+        if (g.style != styleName) continue;
+        StyleContext guessed = frmFonts_.Context();
+        guessed.type = g.type;
+        frmFonts_.Restore(guessed);
+    }
+}
+
+void TfrmGrid::GuessStyleType(const std::u16string& styleName) {
+    if (std::find(guessTried_.begin(), guessTried_.end(), styleName) != guessTried_.end()) return;
+    guessTried_.push_back(styleName);
+    std::vector<std::u16string> texts;
+    for (const tat& r : datr) {
+        if (r.atr && r.style == styleName) texts.push_back(r.text);
+    }
+    if (const auto type = StartInGuessedType(frmFonts_, texts)) guessedStyles.push_back({styleName, frmFonts_.cStFont, *type});
 }
 
 std::u16string TfrmGrid::BlockName() const {
@@ -120,10 +138,12 @@ void TfrmGrid::EditBlock(const host::IAcadEntity& /*entity*/) {
         const std::u16string key = Widen(VisualOrder(ParagraphDirection::RightToLeft, Narrow(r.prompt)));
         if (r.atr) {
             UseStyle(r.style);
+            GuessStyleType(r.style);
             r.shown = frmFonts_.AcadToEditWinG(r.text);
         }
         grid->InsertRow(frmFonts_.AcadToEditWinG(key), r.shown, true);
     }
+    if (!guessedStyles.empty()) form_->SetCaption(CaptionWithTypeGuessed(form_->Caption()));
 }
 
 void TfrmGrid::update() {

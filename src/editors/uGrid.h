@@ -92,6 +92,14 @@ public:
     host::IAcadBlockReference binsert;
     host::IAcadApplication iii;
     bool isCancel = false;
+    // Styles whose font nothing types and whose attributes read in another type, as EditBlock
+    // guessed it (editors/type_guess.h): the rows of that style are read and written in it.
+    struct GuessedStyle {
+        std::u16string style;
+        std::u16string font;  // as the host gives it, for the font definition file
+        fntType type;
+    };
+    std::vector<GuessedStyle> guessedStyles;
 
     // ---- Controls, by their designer names ----
     forms::Panel* Panel1 = nullptr;
@@ -108,6 +116,10 @@ private:
     // The block's name for the caption: its EffectiveName (a dynamic block's reference is named
     // after an anonymous block, "*U12"), or its Name when it does not answer that.
     std::u16string BlockName() const;
+    // The first time a style comes up: its attributes' texts guess its type, when nothing types its font.
+    void GuessStyleType(const std::u16string& styleName);
+
+    std::vector<std::u16string> guessTried_;  // styles GuessStyleType has seen
 
     platform::Keyboard& keyboard_;
     TfrmFonts& frmFonts_;

@@ -1,5 +1,6 @@
 #include "editors/uedit.h"
 #include "editors/form_placement.h"
+#include "editors/type_guess.h"
 
 #include <string_view>
 
@@ -136,7 +137,16 @@ void TfrmLtedit::Edit1Change() {
     current.Update();
 }
 
+void TfrmLtedit::ShowTypeGuessed() {
+    captionBeforeGuess_ = form_->Caption();
+    form_->SetCaption(CaptionWithTypeGuessed(captionBeforeGuess_));
+}
+
 void TfrmLtedit::StepFontType(int step) {
+    if (!captionBeforeGuess_.empty()) {  // the user's choice now, no guess
+        form_->SetCaption(captionBeforeGuess_);
+        captionBeforeGuess_.clear();
+    }
     const int next = (static_cast<int>(cStType) + step + kTypeCount) % kTypeCount;
     cStType = static_cast<fntType>(next);
     frmFonts_.cStType = cStType;

@@ -67,6 +67,8 @@ public:
     // A Next Line happened: the lines above the current one are complete, and the current
     // entity is a copy the editor made.
     bool NextLineDone() const { return nextLineDone_; }
+    // The caption says the type is a guess, until the user steps the type.
+    void ShowTypeGuessed();
 
     // ---- Event handlers ----
     void Edit1Change();
@@ -135,6 +137,7 @@ private:
     TfrmFonts& frmFonts_;
     std::optional<KeyboardMode> keyboard_;  // made once btnLang and tmr3 exist
     bool nextLineDone_ = false;
+    std::u16string captionBeforeGuess_;  // set while the caption says the type is a guess
     std::unique_ptr<forms::Form> form_;  // last: destroyed first, while the handlers' state exists
 };
 

@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 
+#include "fonts/example_font_file.h"
 #include "host/caught_error.h"
 #include "forms/event_dispatch.h"
 #include "server/module.h"
@@ -31,6 +32,8 @@ bool Module::ConnectHost() {
     hostDoc = hostApp.ActiveDocument();
     if (!frmFonts) {
         const std::filesystem::path folder = services_.dataFolder ? services_.dataFolder() : std::filesystem::path{};
+        // A user's first run: the example definition file, when the user has none.
+        if (services_.addInFolder) PutExampleFontFile(services_.addInFolder(), folder);
         storage::FileStore& files = services_.fontFiles ? *services_.fontFiles : storage::DiskFiles();
         frmFonts = std::make_unique<TfrmFonts>(folder, files);
         // The settings store: the platform's, or "Settings.ini" beside the definition file.

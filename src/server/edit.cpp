@@ -3,8 +3,10 @@
 // attributes in the attribute editor, a multiline text in the multiline editor.
 
 #include <memory>
+#include <span>
 
 #include "editors/edi.h"
+#include "editors/type_guess.h"
 #include "editors/uGrid.h"
 #include "editors/uedit.h"
 #include "server/entity_interfaces.h"
@@ -79,9 +81,15 @@ void Module::EditLine(bool isAttr) {
     // Placing the text must not write it back into the entity.
     editor.Edit1->OnChange = nullptr;
     editor.oldstr = editor.CurrentEntity().TextString();
+    if (const auto guessed = editors::StartInGuessedType(*frmFonts, std::span(&editor.oldstr, 1))) {
+        guessedFntType = guessed;
+        editor.cStType = *guessed;
+        editor.ShowTypeGuessed();
+    }
     editor.Edit1->SetText(frmFonts->AcadToEditWin(editor.oldstr));
     editor.ChangeEd();
-    if (session.ShowModal() == forms::ModalResult::Cancel) {
+    const forms::ModalResult closedWith = session.ShowModal();
+    if (closedWith == forms::ModalResult::Cancel) {
         // Cancel undoes only the line being edited. Without Next Line that is the picked entity,
         // which gets its stored string back exactly. After Next Line the lines above are
         // complete and the current line is a copy the editor made: it is emptied, as Newtext's
@@ -91,7 +99,7 @@ void Module::EditLine(bool isAttr) {
         current.TextString(editor.NextLineDone() ? std::u16string() : editor.oldstr);
         current.Update();
     }
-    RecordChangedFontType();
+    RecordChangedFontType(closedWith);
     hostDoc.reset();
     hostApp.reset();
 }
@@ -113,7 +121,9 @@ void Module::EditBlockReference() {
         return;
     }
     editor.EditBlock(curEnt);
-    if (session.ShowModal() == forms::ModalResult::Ok) editor.update();
+    if (session.ShowModal() != forms::ModalResult::Ok) return;
+    editor.update();
+    for (const auto& g : editor.guessedStyles) RecordFontType(g.font, g.type);
 }
 
 // "AcDbMText": the multiline editor on the text, its paragraphs one per line.
@@ -122,7 +132,9 @@ void Module::EditMultiline() {
     editors::Tfrmmtext& editor = session.editor();
     editor.mttx = host::IAcadMText(curEnt.object());
     editor.FillMemo();
-    if (session.ShowModal() == forms::ModalResult::Ok) editor.EditMtext();
+    if (session.ShowModal() != forms::ModalResult::Ok) return;
+    editor.EditMtext();
+    if (editor.guessedType) RecordFontType(editor.cfont, *editor.guessedType);
 }
 
 }  // namespace lumo::server

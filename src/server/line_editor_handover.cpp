@@ -33,6 +33,7 @@ void Module::LineEditorHandOver(editors::TfrmLtedit& editor, const host::IAcadTe
     editor.cfont = editor.cstyle.FontFile();
     frmFonts->UseStyle(editor.cfont, editor.cstyle.TextGenerationFlag(), KeptFont::LookupName);
     oldFntType = frmFonts->cStType;
+    guessedFntType.reset();
     editor.cStType = frmFonts->cStType;
     editor.cStBack = frmFonts->cStBack;
     // The font's file name by the rule the lookup keys it by, so the caption names what was looked up.
@@ -41,10 +42,15 @@ void Module::LineEditorHandOver(editors::TfrmLtedit& editor, const host::IAcadTe
 
 // A definition file that cannot be written is the user's machine, not a fault of the add-in:
 // the script is told so (E_FAIL, the message naming the file), not of an internal error.
-void Module::RecordChangedFontType() {
+void Module::RecordChangedFontType(forms::ModalResult closedWith) {
     if (frmFonts->cStType == oldFntType) return;
+    if (guessedFntType == frmFonts->cStType && closedWith != forms::ModalResult::Ok) return;
+    RecordFontType(frmFonts->cStFont, frmFonts->cStType);
+}
+
+void Module::RecordFontType(std::u16string_view font, fntType type) {
     try {
-        frmFonts->changefnt(frmFonts->cStFont, frmFonts->cStType);
+        frmFonts->changefnt(font, type);
     } catch (const storage::FileWriteError& e) {
         throw host::AutomationError(host::hr::kFail, Utf8ToUtf16(e.what()).value_or(u"Cannot write the font definition file"));
     }

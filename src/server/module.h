@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -66,6 +67,10 @@ struct ModuleServices {
     // Makes the settings store (the registry on Windows); empty: "Settings.ini" in the data
     // folder, on the disk.
     std::function<std::unique_ptr<storage::SettingsStore>()> settings = nullptr;
+    // The folder the add-in was loaded from, where the package puts the example font
+    // definition file; asked for when the holder is created, which first copies that example
+    // into a data folder without one. Empty: no example is given.
+    std::function<std::filesystem::path()> addInFolder = nullptr;
 };
 
 inline constexpr std::u16string_view kHostProgId = u"BricscadApp.AcadApplication";
@@ -120,6 +125,8 @@ public:
     host::IAcadEntity curEnt;
     std::unique_ptr<TfrmFonts> frmFonts;
     fntType oldFntType = fntType::DosHebrew;
+    // The type the line editor started in as a guess (editors/type_guess.h), if it did.
+    std::optional<fntType> guessedFntType;
     // The line editor's instance variable: the editor a command has open, else null.
     std::unique_ptr<editors::TfrmLtedit> frmLtedit;
     // The attribute editor's.
@@ -144,8 +151,13 @@ private:
     // The line editor hand-over: host fields, the current entity, its style and font, the
     // holder's font type and backward flag, the caption.
     void LineEditorHandOver(editors::TfrmLtedit& editor, const host::IAcadText& entity, bool isAttr);
-    // Records the font type chosen in the line editor when it differs from oldFntType.
-    void RecordChangedFontType();
+    // Records the font type chosen in the line editor when it differs from oldFntType. A type
+    // the editor guessed and the user left as it was is recorded only when they closed it with
+    // OK: the window said it was a guess, and OK accepted the text as it read.
+    void RecordChangedFontType(forms::ModalResult closedWith);
+    // Records `type` for `font` in the font definition file; a file that cannot be written is
+    // the script's error (E_FAIL, naming the file).
+    void RecordFontType(std::u16string_view font, fntType type);
 
     // Creates the multiline editor in frmmtext for the length of the session, with the host
     // fields handed over (mtext.cpp).

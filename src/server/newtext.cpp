@@ -22,14 +22,15 @@ CommandResult Module::Newtext(std::u16string_view ent) {
         editor.oldstr.clear();
         editor.Edit1->Clear();
         editor.ChangeEd();
-        if (session.ShowModal() == forms::ModalResult::Cancel) {
+        const forms::ModalResult closedWith = session.ShowModal();
+        if (closedWith == forms::ModalResult::Cancel) {
             // The current line (the text of `ent`, or the last copy made by Next Line) is emptied;
             // the lines above it keep their text. Updated, so the drawing stops showing what was typed.
             const host::IAcadText& current = editor.CurrentEntity();
             current.TextString(std::u16string());
             current.Update();
         }
-        RecordChangedFontType();
+        RecordChangedFontType(closedWith);
     });
 }
 

@@ -35,8 +35,8 @@ namespace {
 using namespace lumo;
 
 // The module state with the services it works with: the running object table for the host,
-// real message boxes, the user's data folder, the thread's keyboard layouts, real windows and
-// the current user's registry for the settings.
+// real message boxes, the user's data folder, the thread's keyboard layouts, real windows, the
+// current user's registry for the settings and this DLL's folder for the example font file.
 struct ServerState {
     win32::RunningObjectHostLocator hostLocator;
     win32::Win32MessageBoxes messageBoxes;
@@ -48,6 +48,7 @@ struct ServerState {
         .keyboard = &win32::SystemKeyboard(),
         .forms = &forms,
         .settings = [] { return std::make_unique<win32::RegistrySettings>(); },
+        .addInFolder = [] { return std::filesystem::path(win32::OwnModulePath()).parent_path(); },
     }};
 };
 

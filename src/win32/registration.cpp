@@ -8,6 +8,7 @@
 #include "win32/com_ptr.h"
 #include "win32/hresult.h"
 #include "win32/lumtext_interface.h"
+#include "win32/own_module.h"
 #include "win32/unique_any.h"
 
 #if defined(__MINGW32__)
@@ -80,6 +81,12 @@ std::wstring ClassKey() { return L"CLSID\\" + GuidString(kClsidLumtext); }
 [[nodiscard]] HRESULT UnregisterTypeLibrary(RegistrationScope scope) noexcept {
     UniqueBstr registeredPath;
     if (FAILED(::QueryPathOfRegTypeLib(kLibidLumo, kLibMajor, kLibMinor, kLibLcid, registeredPath.put()))) return S_OK;  // none anywhere
+    // The unregistration loads the library from the registered file to learn its interfaces, and
+    // fails when that file is gone (its folder deleted before uninstalling): this module's own
+    // library, the same one, is registered in its place first, so that the stale keys can go.
+    if (::GetFileAttributesW(registeredPath.get()) == INVALID_FILE_ATTRIBUTES) {
+        static_cast<void>(CatchReturn([&] { return RegisterTypeLibrary(scope, OwnModulePath()); }));
+    }
     const HRESULT hr = scope == RegistrationScope::User ? ::UnRegisterTypeLibForUser(kLibidLumo, kLibMajor, kLibMinor, kLibLcid, SYS_WIN64)
                                                         : ::UnRegisterTypeLib(kLibidLumo, kLibMajor, kLibMinor, kLibLcid, SYS_WIN64);
     // Registered only in the other scope: nothing of this scope's to remove. Windows answers

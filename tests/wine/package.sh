@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # The drafters' zip file end to end, in a fresh Wine prefix of the test's own, as a drafter's
 # computer meets it: unpacked into C:\Lumo and a second folder, installed for the user (keys
-# under HKCU\Software\Classes only), again from the other folder (one registration, which moved),
-# uninstalled, installed for all users (which takes the user's own registration away), each of
-# the four methods of the installed DLL called through simhost.exe on a short scenario, and
-# uninstalled again (every key gone; the user's HebFonts.txt and settings kept). Wine does not
-# read per-user classes, so the per-user install is checked by its keys alone. Finally the
-# packaged lumo.exe converts a few lines as the native `lumo` does (docs/lumo.md's examples) and
-# takes a Hebrew argument. The editor windows need a display: run under xvfb-run.
+# under HKCU\Software\Classes only), again from the other folder (one registration, which moved;
+# the first folder's uninstall.cmd then leaves it, as after an update), uninstalled, installed for
+# all users (which takes the user's own registration away), each of the four methods of the
+# installed DLL called through simhost.exe on a short scenario, and uninstalled again (every key
+# gone; the user's HebFonts.txt and settings kept; another folder's uninstall.cmd only with
+# /force). Copies whose lumo.dll is damaged or no COM server say regsvr32's exit code in words;
+# a copy inside the temporary folder refuses to install, whichever of its long and short (8.3)
+# names TEMP and the folder are given in; an uninstall from a folder whose registration names a
+# deleted folder's DLL says so and needs /force. Wine does not read per-user classes, so the
+# per-user install is checked by its keys alone. Finally the packaged lumo.exe converts a few
+# lines as the native `lumo` does (docs/lumo.md's examples) and takes a Hebrew argument. The
+# editor windows need a display: run under xvfb-run.
 #
 # usage: package.sh PACKAGE.zip simhost.exe SCENARIO.json WORK-FOLDER CMAKE
 #   SCENARIO.json is compared with SCENARIO.expected.json beside it; WORK-FOLDER is emptied and
@@ -51,7 +56,8 @@ name=$(basename "$ZIP" .zip)
 # The second folder's name has a blank and parentheses, as "Program Files (x86)" has.
 first="$drive_c/Lumo"
 second="$drive_c/Drafting tools (2)/Lumo"
-for folder in "$first" "$second"; do
+third="$drive_c/Old copy/Lumo"
+for folder in "$first" "$second" "$third"; do
   mkdir -p "$(dirname "$folder")"
   (cd "$(dirname "$folder")" && "$CMAKE" -E tar xf "$ZIP") && mv "$(dirname "$folder")/$name" "$folder" ||
     { echo "FAIL: could not unpack $ZIP into $folder"; exit 1; }
@@ -115,6 +121,42 @@ expect_registered "$user_classes" "$first_dll"
 expect_unregistered "$machine_classes" "after a per-user install"
 if cmp -s "$first/HebFonts.txt" "$fonts_file"; then ok "the example HebFonts.txt is in the user's data folder"; else fail "$fonts_file is not the example file"; fi
 
+# 1a. regsvr32's exit code in words, from copies whose lumo.dll cannot be registered: a damaged
+#     file (3, not loaded) and a program that is no COM server (4, no entry point). The
+#     registration from C:\Lumo stays.
+broken="$drive_c/Broken/Lumo"
+mkdir -p "$broken" && cp "$first"/*.cmd "$first/HebFonts.txt" "$broken/"
+printf 'not a DLL\r\n' >"$broken/lumo.dll"
+run_cmd "$broken" install.cmd
+expect_run "install.cmd with a damaged lumo.dll" 1 'could not load lumo.dll \(regsvr32 exit code 3\).*'
+grep -q 'Unblock' <<<"$out" || fail "install.cmd with a damaged lumo.dll does not say how to unblock the zip file"
+cp "$first/lumo.exe" "$broken/lumo.dll"
+run_cmd "$broken" install.cmd
+expect_run "install.cmd with a lumo.dll that is no COM server" 1 'lacks the entry point that registers it \(regsvr32 exit code 4\)'
+expect_registered "$user_classes" "$first_dll"
+
+# 1b. A copy inside the temporary folder, as Explorer runs a file inside a zip: refused, whether
+#     TEMP names that folder by its short (8.3) name and the copy is run by its long one, or the
+#     other way round. with_temp.cmd runs a script with TEMP set.
+temp_long='C:\Long temporary folder'
+mkdir -p "$drive_c/Long temporary folder/lumo-unpacked" && cp "$first"/* "$drive_c/Long temporary folder/lumo-unpacked/"
+printf '@set "TEMP=%%~1"\r\n@call "%%~2"\r\n@exit /b %%errorlevel%%\r\n' >"$drive_c/with_temp.cmd"
+# Wine's cmd has no short-name modifier; its dir /x names them.
+temp_short='C:\'$(wine cmd /c 'dir /x C:\' 2>/dev/null | tr -d '\r' | awk '/Long temporary folder$/ {for (i = 1; i < NF; i++) if ($i == "<DIR>") print $(i + 1)}')
+if [[ $temp_short == 'C:\' ]]; then
+  fail "Wine gave no short name for $temp_long ('$temp_short')"
+else
+  run_cmd "$drive_c" 'C:\with_temp.cmd' "$temp_short" "$temp_long\lumo-unpacked\install.cmd"
+  expect_run "install.cmd in TEMP named short, the folder long" 1 'this is a temporary folder'
+  run_cmd "$drive_c" 'C:\with_temp.cmd' "$temp_long" "$temp_short\lumo-unpacked\install.cmd"
+  expect_run "install.cmd in TEMP named long, the folder short" 1 'this is a temporary folder'
+  # A TEMP whose name begins C:\Lumo's without being its folder.
+  run_cmd "$drive_c" 'C:\with_temp.cmd' 'C:\Lu' 'C:\Lumo\install.cmd'
+  expect_run "install.cmd in C:\Lumo with TEMP C:\Lu" 0 'registered "Lumo.Lumtext" for you'
+  rm -f "$drive_c/with_temp.cmd"
+fi
+expect_registered "$user_classes" "$first_dll"
+
 # 2. Again, from the other folder: the one registration now names that folder's DLL, and the
 #    user's own font definition file stays as the user left it.
 printf 'MYFONT=Windows\r\n' >>"$fonts_file"
@@ -125,6 +167,13 @@ expect_registered "$user_classes" "$second_dll"
 expect_unregistered "$machine_classes" "after a second per-user install"
 cmp -s "$fonts_file" "$WORK/users-fonts.txt" || fail "install.cmd changed the user's HebFonts.txt"
 
+# 2a. The first folder's uninstall.cmd, as after an update: it leaves the other folder's
+#     registration and says why.
+run_cmd "$first" uninstall.cmd
+expect_run "uninstall.cmd from the old folder after an update" 1 'registered for you from "C:\\Drafting tools \(2\)\\Lumo\\lumo.dll",'
+grep -q 'run uninstall.cmd' <<<"$out" || fail "uninstall.cmd from the old folder does not say where to uninstall"
+expect_registered "$user_classes" "$second_dll"
+
 # 3. Uninstalled for the user: no key of it left, the font definition file kept.
 run_cmd "$second" uninstall.cmd
 expect_run "uninstall.cmd" 0 'removed your registration'
@@ -132,6 +181,19 @@ expect_unregistered "$user_classes" "after uninstall.cmd"
 expect_gone "HKCR\\TypeLib\\$LIBID" "after uninstall.cmd"
 expect_gone "HKCR\\Interface\\$IID" "after uninstall.cmd"
 cmp -s "$fonts_file" "$WORK/users-fonts.txt" || fail "uninstall.cmd changed or removed the user's HebFonts.txt"
+
+# 3a. A registration whose folder was deleted since: another folder's uninstall.cmd says so, and
+#     removes it with /force.
+run_cmd "$third" install.cmd
+rm -rf "$third"
+run_cmd "$first" uninstall.cmd
+expect_run "uninstall.cmd when the registered folder was deleted" 1 'That file is gone'
+expect_registered "$user_classes" 'C:\Old copy\Lumo\lumo.dll'
+run_cmd "$first" uninstall.cmd /force
+expect_run "uninstall.cmd /force" 0 'removed your registration'
+expect_unregistered "$user_classes" "after uninstall.cmd /force"
+run_cmd "$first" uninstall.cmd /al
+expect_run "uninstall.cmd with a wrong argument" 2 'usage: uninstall.cmd'
 
 # 4. For all users, over a user's own registration, which would hide it and goes.
 run_cmd "$first" install.cmd
@@ -166,8 +228,11 @@ mv "$WORK/users-fonts-aside.txt" "$fonts_file"
 # 6. Uninstalled for all users: every key of the add-in gone; the user's font definition file
 #    and settings stay.
 wine reg add 'HKCU\Software\Keltor\Lumo\frmmtext' /v CheckBox1_Checked /d TRUE /f >/dev/null 2>&1
-run_cmd "$first" uninstall.cmd /all
-expect_run "uninstall.cmd /all" 0 'removed the registration of "Lumo.Lumtext" for all users'
+run_cmd "$second" uninstall.cmd /all
+expect_run "uninstall.cmd /all from another folder" 1 'registered for all users from "C:\\Lumo\\lumo.dll",'
+expect_registered "$machine_classes" "$first_dll"
+run_cmd "$second" uninstall.cmd /force /all
+expect_run "uninstall.cmd /force /all from another folder" 0 'removed the registration of "Lumo.Lumtext" for all users'
 for classes in "$machine_classes" "$user_classes"; do expect_unregistered "$classes" "after uninstall.cmd /all"; done
 expect_gone "HKCR\\TypeLib\\$LIBID" "after uninstall.cmd /all"
 expect_gone "HKCR\\Interface\\$IID" "after uninstall.cmd /all"

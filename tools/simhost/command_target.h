@@ -87,6 +87,10 @@ struct TargetSetup {
     // The state the target puts the data folder's HebFonts.txt in before the first call, for the
     // whole run, where its add-in finds the file (the target's own data folder or the user's).
     FontFileState hebFontsState = FontFileState::Normal;
+    // The example font definition file that lies beside the add-in, as the package puts it
+    // beside lumo.dll (its bytes; nullopt: none there). The target puts it where its add-in
+    // looks for it for the run and takes it away after.
+    std::optional<std::string> exampleHebFonts{};
 };
 
 class CommandTarget {

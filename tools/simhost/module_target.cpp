@@ -1,6 +1,8 @@
 #include "simhost/module_target.h"
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <utility>
 
 #include "codec/utf8.h"
@@ -10,6 +12,7 @@
 #include "headless/simulated_keyboard.h"
 #include "server/module.h"
 #include "simhost/drawing.h"
+#include "simhost/scenario.h"
 #include "storage/file_store.h"
 
 namespace lumo::simhost {
@@ -62,7 +65,8 @@ class ModuleTarget final : public CommandTarget {
 public:
     explicit ModuleTarget(const TargetSetup& setup)
         : locator_(setup.runningHost),
-          module_(server::ModuleServices{&locator_, &boxes_, [folder = setup.dataFolder] { return folder; }, &keyboard_, &forms_, &fontFiles_}) {
+          module_(server::ModuleServices{&locator_, &boxes_, [folder = setup.dataFolder] { return folder; }, &keyboard_, &forms_, &fontFiles_,
+                                         nullptr, [this] { return addInFolder_ ? addInFolder_->path() : std::filesystem::path(); }}) {
         for (const auto a : setup.messageBoxAnswers) boxes_.Answer(a);
         // The keys the user presses reach the keyboard's key state, as on a real machine.
         forms_.SetKeyListener([this](forms::KeyCode key, bool down) {
@@ -73,6 +77,10 @@ public:
         // window took.
         for (const auto& action : setup.editorActions) user_->Add(action);
         PutFontFileState(setup.hebFontsState, setup.dataFolder / "HebFonts.txt", fontFiles_);
+        if (setup.exampleHebFonts) {
+            addInFolder_.emplace();
+            std::ofstream(addInFolder_->path() / "HebFonts.txt", std::ios::binary) << *setup.exampleHebFonts;
+        }
     }
 
     CallResult Call(std::u16string_view method, std::span<const host::Variant> args) override {
@@ -156,6 +164,9 @@ private:
     const void* lastHolder_ = nullptr;
     int holderCreations_ = 0;
     CountedFontFiles fontFiles_;
+    // The folder the add-in is loaded from, made for a scenario that puts an example font
+    // definition file there; without one the add-in has no folder to take an example from.
+    std::optional<TempFolder> addInFolder_;
     server::Module module_;  // last: goes first, while the services it uses still exist
 };
 

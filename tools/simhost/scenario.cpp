@@ -562,8 +562,8 @@ Json FilesAfter(const std::filesystem::path& folder) {
 
 Scenario ParseScenario(const Json& j, const std::filesystem::path& baseFolder) {
     const std::string where(kSource);
-    CheckKeys(j, where, {"description", "hostRunning", "drawing", "hebFonts", "hebFontsState", "files", "settings", "user",
-                         "messageBoxes", "editor", "faults", "script"});
+    CheckKeys(j, where, {"description", "hostRunning", "drawing", "hebFonts", "hebFontsState", "exampleHebFonts", "files", "settings",
+                         "user", "messageBoxes", "editor", "faults", "script"});
     Scenario s;
     if (j.contains("description")) s.description = GetString(j["description"], Child(where, "description"));
     if (j.contains("hostRunning")) s.hostRunning = GetBool(j["hostRunning"], Child(where, "hostRunning"));
@@ -588,6 +588,7 @@ Scenario ParseScenario(const Json& j, const std::filesystem::path& baseFolder) {
         if (s.hebFontsState == FontFileState::Folder && s.hebFonts) Fail(at, "a folder in the file's place leaves no room for \"hebFonts\"");
         if (s.hebFontsState != FontFileState::Folder && !s.hebFonts) Fail(at, "the state is of the file \"hebFonts\" gives, and there is none");
     }
+    if (j.contains("exampleHebFonts")) s.exampleHebFonts = HebFontsFromJson(j["exampleHebFonts"], Child(where, "exampleHebFonts"));
     if (j.contains("files")) s.files = FilesFromJson(j["files"], Child(where, "files"));
     if (j.contains("settings")) s.settings = SettingsFromJson(j["settings"], Child(where, "settings"));
     auto list = [&](const char* key) -> const Json& {
@@ -665,7 +666,7 @@ Json RunScenario(const Scenario& scenario, const TargetFactory& makeTarget, Call
     {
         const auto target = makeTarget(TargetSetup{scenario.hostRunning ? host.Application() : nullptr,
                                                    scenario.messageBoxAnswers, data.path(), editorActions, scenario.settings,
-                                                   scenario.messageBoxPictures, scenario.hebFontsState});
+                                                   scenario.messageBoxPictures, scenario.hebFontsState, scenario.exampleHebFonts});
         // A target that keeps the settings itself has stored the scenario's already; for any
         // other the add-in reads "Settings.ini" when it first attaches, in the first call.
         settingsInFile = !target->Settings();

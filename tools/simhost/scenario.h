@@ -37,6 +37,7 @@ struct Scenario {
     Drawing drawing;
     std::optional<std::string> hebFonts;  // the font definition file's bytes (Windows-1255)
     FontFileState hebFontsState = FontFileState::Normal;  // the state the file is in for the run
+    std::optional<std::string> exampleHebFonts;  // the example file beside the add-in (Windows-1255)
     // The user's own files (file name and bytes), put in a folder of their own before the first
     // call; a file dialog answer that is a plain file name means the file of that name there.
     // Given (even empty), the result lists the folder's files after the run.

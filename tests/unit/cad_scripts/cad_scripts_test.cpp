@@ -1,6 +1,8 @@
-// The CAD program's command scripts (scripts/cad): each file reads back as complete forms, and
-// calls the add-in's object only with its four methods, each with the arguments the type
-// library declares (src/win32/lumo.idl). The reader is shown first on the faults it must catch.
+// The CAD program's command scripts (scripts/cad): each file reads back as complete forms, calls
+// the add-in's object only with its four methods, each with the arguments the type library
+// declares (src/win32/lumo.idl), changes the drawing only inside one undo group per command and
+// puts back every system variable it sets. The reader and the checks are shown first on the
+// faults they must catch.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "command_checks.h"
 #include "lisp_forms.h"
 
 namespace lumo::test::lisp {
@@ -78,6 +81,89 @@ TEST(LispForms, RefusesCallsTheTypeLibraryDoesNotDeclare) {
     for (const auto& [text, problem] : wrong) EXPECT_EQ(CallsIn(text).problems, std::vector<std::string>{problem}) << text;
 }
 
+// A group function of the script's kind, which the commands of the cases below call.
+constexpr const char* kGroup =
+    "(defun g (settings body / *error* doc saved)\n"
+    "  (setq doc (vla-get-ActiveDocument (vlax-get-acad-object)) saved (save settings))\n"
+    "  (vla-StartUndoMark doc)\n"
+    "  (defun *error* (m) (restore saved) (vla-EndUndoMark doc))\n"
+    "  (foreach p settings (set1 (car p) (cdr p)))\n"
+    "  (apply body nil)\n"
+    "  (restore saved)\n"
+    "  (vla-EndUndoMark doc))\n";
+
+std::vector<std::string> UndoProblems(const std::string& text) {
+    const ReadResult read = ReadForms(text);
+    EXPECT_EQ(read.problem, "") << text;
+    return CheckUndoGroups(read.forms);
+}
+
+TEST(CommandChecks, FindWhatAnUndoGroupLeavesOut) {
+    using Problems = std::vector<std::string>;
+    const std::string command = "(defun c:x () (g nil (function (lambda () (entmake '((0 . \"TEXT\")))))))\n";
+    EXPECT_EQ(UndoProblems(kGroup + command), Problems{});
+    // A function that only hands its function on into a group is as good as the group.
+    EXPECT_EQ(UndoProblems(std::string(kGroup) + "(defun run (f) (g nil (function (lambda () (f)))))\n"
+                                     "(defun c:x () (run (function (lambda () (entdel e)))))\n"),
+              Problems{});
+
+    const std::pair<std::string, Problems> faults[] = {
+        {"(defun c:x ()\n (entmake '((0 . \"TEXT\"))))", {"line 2: c:x changes the drawing outside an undo group (entmake)"}},
+        {"(defun h (o) (vlax-invoke-method o \"Edit\"))\n(defun c:x () (h lumo))",
+         {"line 2: c:x calls h, which changes the drawing outside an undo group"}},
+        {"(defun run (f) (apply f nil))\n(defun c:x () (run (function (lambda () (entdel e)))))",
+         {"line 2: c:x changes the drawing outside an undo group (entdel)"}},
+        {"(defun c:x () (vl-catch-all-apply 'entdel (list e)))", {"line 1: c:x changes the drawing outside an undo group (entdel)"}},
+        {"(defun c:x (/ d)\n (vla-StartUndoMark d)\n (defun *error* (m) (vla-EndUndoMark d))\n (entdel e)\n (vla-EndUndoMark d))",
+         {"line 1: c:x opens an undo group without a local *error* that closes it when the command fails"}},
+        {"(defun c:x (/ *error* d)\n (if d (vla-StartUndoMark d))\n (defun *error* (m) (vla-EndUndoMark d))\n (vla-EndUndoMark d))",
+         {"line 1: c:x must open its undo group once and close it once, both at its top level (not in a branch)"}},
+        {"(defun c:x (/ *error* d)\n (vla-StartUndoMark d)\n (defun *error* (m) (vla-EndUndoMark d))\n (entdel e))",
+         {"line 1: c:x must open its undo group once and close it once, both at its top level (not in a branch)"}},
+        {"(defun c:x (/ *error* d)\n (vla-StartUndoMark d)\n (entdel e)\n (defun *error* (m) (vla-EndUndoMark d))\n (vla-EndUndoMark d))",
+         {"line 2: c:x opens its undo group before defining the *error* that closes it"}},
+        {"(defun c:x (/ *error* d)\n (vla-StartUndoMark d)\n (defun *error* (m) (princ m))\n (vla-EndUndoMark d))",
+         {"line 3: c:x's *error* does not close the undo group (at its top level)"}},
+        {"(defun c:x (/ *error* d)\n (vla-StartUndoMark d)\n (defun *error* (m) (vla-EndUndoMark d) (entdel e))\n (vla-EndUndoMark d))",
+         {"line 3: c:x's *error* changes the drawing after closing the undo group"}},
+        {"(defun w (body / *error* d)\n (vla-StartUndoMark d)\n (defun *error* (m) (vla-EndUndoMark d))\n (vla-EndUndoMark d)\n (apply body nil))",
+         {"line 5: w changes the drawing after its undo group closes"}},
+        {"(defun w (body / *error* d)\n (entdel e)\n (vla-StartUndoMark d)\n (defun *error* (m) (vla-EndUndoMark d))\n (vla-EndUndoMark d))",
+         {"line 2: w changes the drawing before its undo group opens"}},
+    };
+    for (const auto& [text, problems] : faults) EXPECT_EQ(UndoProblems(text), problems) << text;
+}
+
+const VariableProtocol kProtocol{"set1", "save", "restore", {"TEXTSIZE"}};
+constexpr const char* kVariableHelpers =
+    "(defun set1 (n v) (if (not (equal (getvar n) v)) (setvar n v)))\n"
+    "(defun save (names) (mapcar (function (lambda (n) (cons n (getvar n)))) names))\n"
+    "(defun restore (saved) (foreach p saved (set1 (car p) (cdr p))))\n";
+
+std::vector<std::string> RestoreProblems(const std::string& text) {
+    const ReadResult read = ReadForms(text);
+    EXPECT_EQ(read.problem, "") << text;
+    return CheckVariableRestores(read.forms, kProtocol);
+}
+
+TEST(CommandChecks, FindAVariableSetAndNotPutBack) {
+    using Problems = std::vector<std::string>;
+    EXPECT_EQ(RestoreProblems(std::string(kVariableHelpers) + kGroup + "(defun c:x () (set1 \"TextSize\" 3.0))"), Problems{});
+
+    const std::string helpers = kVariableHelpers;
+    const std::pair<std::string, Problems> faults[] = {
+        {"(defun set1 (n v)\n (setvar n v))", {"line 2: set1 sets the variable without comparing its value (getvar) first"}},
+        {helpers + "(defun c:x () (setvar \"USERI1\" 0))",
+         {"line 4: setvar in c:x: only set1 sets a variable, and only to a value it does not hold"}},
+        {helpers + "(defun c:x (/ *error* s)\n (defun *error* (m) (princ))\n (setq s (save '(\"USERI1\")))\n (set1 \"USERI1\" 1))",
+         {"line 7: c:x sets a variable without putting it back after (restore)",
+          "line 7: c:x sets a variable without putting it back when the command fails (restore in its *error*)"}},
+        {helpers + "(defun c:x (/ *error* s)\n (defun *error* (m) (restore s))\n (set1 \"USERI1\" 1)\n (restore s))",
+         {"line 6: c:x sets a variable without saving its value first (save)"}},
+    };
+    for (const auto& [text, problems] : faults) EXPECT_EQ(RestoreProblems(text), problems) << text;
+}
+
 std::string FileText(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -95,6 +181,11 @@ TEST(CadScripts, AreCompleteAndCallEveryMethodAsDeclared) {
         const AddInCalls calls = FindAddInCalls(read.forms);
         EXPECT_EQ(calls.problems, std::vector<std::string>{}) << name;
         called.insert(calls.methods.begin(), calls.methods.end());
+        // One undo group around whatever a command changes, and every variable put back
+        // (TEXTSIZE, the height typed for a new text, is kept as the TEXT command keeps it).
+        EXPECT_EQ(CheckUndoGroups(read.forms), std::vector<std::string>{}) << name;
+        const VariableProtocol lumo{"lumo:set-variable", "lumo:save-variables", "lumo:restore-variables", {"TEXTSIZE"}};
+        EXPECT_EQ(CheckVariableRestores(read.forms, lumo), std::vector<std::string>{}) << name;
     }
     ASSERT_GT(files, 0) << "no .lsp file in " << LUMO_CAD_SCRIPTS_DIR;
     // Every command of the add-in has a command in the CAD program.

@@ -4,8 +4,6 @@
 
 namespace lumo::test::lisp {
 
-namespace {
-
 bool EqualNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -13,6 +11,14 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
     }
     return true;
 }
+
+bool IsAtom(const Node& node, std::string_view name) { return node.kind == Node::Kind::Atom && EqualNoCase(node.text, name); }
+
+bool IsCallOf(const Node& node, std::string_view name) {
+    return node.kind == Node::Kind::List && !node.items.empty() && IsAtom(node.items.front(), name);
+}
+
+namespace {
 
 class Reader {
 public:
@@ -136,8 +142,6 @@ private:
     int line_ = 1;
     std::string problem_;
 };
-
-bool IsAtom(const Node& node, std::string_view name) { return node.kind == Node::Kind::Atom && EqualNoCase(node.text, name); }
 
 // A literal that can never be a string: a number, nil or T.
 bool IsNonStringLiteral(const Node& node) {

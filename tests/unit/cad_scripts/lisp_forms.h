@@ -21,6 +21,12 @@ struct ReadResult {
     std::string problem;      // empty when the whole text read as complete forms
 };
 
+// Names as AutoLISP compares them: without regard to case.
+bool EqualNoCase(std::string_view a, std::string_view b);
+bool IsAtom(const Node& node, std::string_view name);
+// (NAME ...)
+bool IsCallOf(const Node& node, std::string_view name);
+
 // Reads every form of `text`: lists in parentheses, strings with their backslash escapes,
 // quoted forms, atoms, with ";" comments to the end of the line and ";| ... |;" comments
 // skipped. A list or string left open, a ")" that closes nothing, a quote with nothing to

@@ -460,5 +460,32 @@ TEST_F(LineEditorTest, EditSelectionModesPromptsAndMessages) {
     EXPECT_EQ(TextOf(t), u"t");
 }
 
+TEST_F(LineEditorTest, AFontNothingTypesStartsInTheGuessedTypeUntilTheUserSteps) {
+    // "חדר שינה 3.40" on the Latin keys, in a style whose font HebFonts.txt does not list.
+    sim.drawing().styles.push_back({u"SU", u"C:\\Fonts\\unlisted.shx", 0});
+    const auto h = AddText(u"SU", u" 3/40vbha rsj");
+    SetVariable(u"USERI1", host::Variant(std::int16_t{1}));
+    SetVariable(u"USERS1", host::Variant(simhost::FormatHandle(h)));
+    user.Then([&](forms::Form& f) {
+            EXPECT_EQ(f.Caption(), u"Zovrin Line editor, Style: SU; Font:unlisted.shx; type guessed");
+            EXPECT_EQ(editor().edt1->Text(), u"Dos English");
+            EXPECT_EQ(editor().Edit1->Text(), u"חדר שינה 3.40");
+        })
+        .ClickDown(u"btn1")
+        .Then([&](forms::Form& f) {  // the user's choice from now on
+            EXPECT_EQ(f.Caption(), u"Zovrin Line editor, Style: SU; Font:unlisted.shx");
+        })
+        .ClickUp(u"btn1")
+        .Click(u"btnCansel");
+    ASSERT_TRUE(module.Edit().ok());
+    // Stepped back to the guess and cancelled: a guess is recorded only with OK.
+    EXPECT_EQ(HebFontsFile().find("UNLISTED"), std::string::npos) << HebFontsFile();
+
+    user.Click(u"btnOk");
+    ASSERT_TRUE(module.Edit().ok());
+    EXPECT_NE(HebFontsFile().find("UNLISTED=DosEnglish"), std::string::npos) << HebFontsFile();
+    EXPECT_EQ(TextOf(h), u" 3/40vbha rsj");
+}
+
 }  // namespace
 }  // namespace lumo::editors

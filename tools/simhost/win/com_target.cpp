@@ -12,6 +12,7 @@
 #include "simhost/win/borrowed_data_folder.h"
 #include "simhost/win/borrowed_settings_key.h"
 #include "simhost/win/editor_user.h"
+#include "simhost/win/lent_example_font_file.h"
 #include "simhost/win/message_box_user.h"
 #include "simhost/win/simhost_class.h"
 #include "win32/excep_info.h"
@@ -107,7 +108,8 @@ public:
           settings_(setup.settings.value_or(SettingsValues{})),
           editors_(::GetCurrentThreadId(), setup.editorActions, pictures),
           user_(::GetCurrentThreadId(), setup.messageBoxAnswers, &editors_, setup.messageBoxPictures),
-          addIn_(setup.runningHost) {
+          addIn_(setup.runningHost),
+          example_(setup.exampleHebFonts, ::GetModuleHandleW(L"lumo.dll")) {
         if (keepSettings) settings_.KeepAfterRun();
     }
 
@@ -144,6 +146,7 @@ private:
     EditorUser editors_;   // made here, on the UI thread; used by user_'s thread
     MessageBoxUser user_;
     AddInSession addIn_;
+    LentExampleFontFile example_;  // beside the DLL that addIn_ has loaded, taken away before it goes
 };
 
 }  // namespace

@@ -16,7 +16,8 @@
 //     the editors (Screenshot actions) go to the folder ComTargetFactory is given. The
 //     scenario's data files are lent to the user's data folder (BorrowedDataFolder) and its
 //     settings to the user's settings key in the registry (BorrowedSettingsKey), where the DLL
-//     looks for them; Settings() reads that key.
+//     looks for them; Settings() reads that key. The scenario's example font definition file
+//     goes beside the loaded DLL for the run (LentExampleFontFile), where the add-in looks for it.
 //   * The holder's creations cannot be seen from outside the DLL: HolderCreations() is nullopt.
 //
 // The calling thread must be in a single-threaded apartment.
