@@ -161,8 +161,14 @@ bool Tfrmmtext::NewMtext() {
     cfont = cstyle.FontFile();
     UseStyle();
     const host::IAcadUtility utility = doc.Utility();
-    pp = utility.GetPoint(std::u16string(kCornerPrompt));
-    ihh = utility.GetDistance(pp, std::u16string(kLineHeightPrompt));
+    try {
+        pp = utility.GetPoint(std::u16string(kCornerPrompt));
+        ihh = utility.GetDistance(pp, std::u16string(kLineHeightPrompt));
+    } catch (const host::AutomationError& e) {
+        // Esc or Enter at either prompt: the user ends the command, nothing is made.
+        if (host::IsUserEndOfInput(e)) return false;
+        throw;
+    }
     iiap.ActiveDocument().SendCommand(std::u16string(kEndPromptLine));
     // A text without line height cannot be given one: the host would add it and then refuse the
     // height, leaving half a text behind.
@@ -227,7 +233,7 @@ void Tfrmmtext::CreateMtext() {
     std::size_t longest = 0;
     // A new text ends every paragraph, the last one too, with the code.
     const std::u16string text = StoredText(true, longest);
-    const host::IAcadBlock space = doc.ActiveLayout().Block();
+    const host::IAcadBlock space = host::SpaceOfWork(doc);
     mttx = space.AddMText(pp, ihh * static_cast<double>(longest), text);
     mttx.StyleName(cstyle.Name());
     mttx.Height(ihh);

@@ -50,7 +50,7 @@ inline constexpr std::u16string_view kCornerPrompt = u"Top right corner for bloc
 inline constexpr std::u16string_view kLineHeightPrompt = u"Heihgt each line of text:";
 inline constexpr std::u16string_view kEndPromptLine = u"(princ \"\\n\") ";
 inline constexpr std::u16string_view kExplodeLast = u"EXPLODE l  ";
-inline constexpr std::u16string_view kRedraw = u"REDRAW";
+inline constexpr std::u16string_view kRedraw = host::kRedrawCommand;
 inline constexpr std::u16string_view kTextFileFilter = u"Text files(*.txt)|*.txt|All files|*.*";
 // Told on the host's command line when the line height given is not above zero: no text is made.
 inline constexpr std::u16string_view kNoLineHeight = u"Line height must be greater than 0; no text was added.";
@@ -73,8 +73,9 @@ public:
     forms::ModalResult ShowModal() { return form_->ShowModal(); }
 
     // Prepares a new text: the active style, the corner and the line height asked of the host.
-    // False, after saying so on the host's command line, when the line height is not above 0:
-    // the command then ends without showing the window.
+    // False, after saying so on the host's command line, when the line height is not above 0,
+    // and quietly when the user presses Esc or Enter at either prompt: the command then ends
+    // without showing the window.
     bool NewMtext();
     // Loads mttx: style, alignment, paragraphs.
     void FillMemo();
@@ -146,7 +147,7 @@ private:
     // or when the user added a last line; `longest` gets the length of the longest stored line.
     // Lines the user left as they were loaded keep their stored form, wherever they now are.
     std::u16string StoredText(bool closeLast, std::size_t& longest) const;
-    // The command string `explode` when "Explode" is checked, then "REDRAW".
+    // The command string `explode` when "Explode" is checked, then "REDRAW ".
     void ExplodeAndRedraw(std::u16string_view explode) const;
 
     TfrmFonts& frmFonts_;

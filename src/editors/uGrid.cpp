@@ -111,9 +111,17 @@ void TfrmGrid::GuessStyleType(const std::u16string& styleName) {
     if (const auto type = StartInGuessedType(frmFonts_, texts)) guessedStyles.push_back({styleName, frmFonts_.cStFont, *type});
 }
 
+std::u16string TfrmGrid::BlockName() const {
+    try {
+        return binsert.EffectiveName();
+    } catch (const host::AutomationError&) {
+        return binsert.Name();
+    }
+}
+
 void TfrmGrid::EditBlock(const host::IAcadEntity& /*entity*/) {
     const std::vector<host::IAcadAttributeReference> attributes = binsert.GetAttributes();
-    form_->SetCaption(std::u16string(kGridCaptionPrefix) + binsert.Name());
+    form_->SetCaption(std::u16string(kGridCaptionPrefix) + BlockName());
     ClearGrid();
     datr.assign(attributes.size(), tat{});
     for (std::size_t i = 0; i < attributes.size(); ++i) {
@@ -168,7 +176,7 @@ void TfrmGrid::update() {
             r.atr->Put(u"TextString", host::Variant(frmFonts_.EditToacadWinG(v)));
         }
     }
-    iiap.ActiveDocument().SendCommand(u"REDRAW");
+    iiap.ActiveDocument().SendCommand(std::u16string(host::kRedrawCommand));
 }
 
 void TfrmGrid::btnHClick() {

@@ -77,7 +77,7 @@ public:
     // outside the per-attribute reads (a style the drawing does not know) ends it with that error.
     void EditBlock(const host::IAcadEntity& entity);
     // Writes the grid's values into the attributes, each encoded with its own style, then one
-    // "REDRAW".
+    // "REDRAW ".
     void update();
     // Empties the cells of row 1.
     void ClearGrid();
@@ -119,6 +119,9 @@ public:
 private:
     // Sets the holder's font type, font and backward flag from the text style `styleName`.
     void UseStyle(const std::u16string& styleName);
+    // The block's name for the caption: its EffectiveName (a dynamic block's reference is named
+    // after an anonymous block, "*U12"), or its Name when it does not answer that.
+    std::u16string BlockName() const;
     // The first time a style comes up: its attributes' texts guess its type, when nothing types its font.
     void GuessStyleType(const std::u16string& styleName);
 

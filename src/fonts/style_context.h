@@ -32,7 +32,8 @@ struct StyleContext {
 // extension included: their symbol-font test then sees the whole string.
 enum class KeptFont : std::uint8_t { LookupName, AsGiven };
 
-// True when a style's text generation flag says its text is written backwards.
+// True when a style's text generation flag says its text is written backwards: its bit of
+// value 2, whatever else is set.
 bool IsBackward(std::int32_t generationFlag);
 
 }  // namespace lumo

@@ -18,7 +18,13 @@ Dispatch& HostObject::self() const {
 }
 
 std::u16string IAcadEntity::Handle() const { return Get(u"Handle").AsString(); }
-std::u16string IAcadEntity::EntityName() const { return Get(u"EntityName").AsString(); }
+std::u16string IAcadEntity::EntityName() const {
+    try {
+        return Get(u"EntityName").AsString();
+    } catch (const AutomationError&) {
+        return Get(u"ObjectName").AsString();
+    }
+}
 void IAcadEntity::Update() const { self().Call(u"Update"); }
 IAcadEntity IAcadEntity::Copy() const { return ObjectOf<IAcadEntity>(self().Call(u"Copy")); }
 void IAcadEntity::Move(const Point& from, const Point& to) const { self().Call(u"Move", {Variant(from), Variant(to)}); }
@@ -31,6 +37,7 @@ Point IAcadText::InsertionPoint() const { return Get(u"InsertionPoint").AsPoint(
 
 bool IAcadBlockReference::HasAttributes() const { return Get(u"HasAttributes").AsBool(); }
 std::u16string IAcadBlockReference::Name() const { return Get(u"Name").AsString(); }
+std::u16string IAcadBlockReference::EffectiveName() const { return Get(u"EffectiveName").AsString(); }
 std::vector<IAcadAttributeReference> IAcadBlockReference::GetAttributes() const {
     const Variant result = self().Call(u"GetAttributes");
     std::vector<IAcadAttributeReference> attributes;
@@ -62,7 +69,8 @@ Pick IAcadUtility::GetEntity(const std::u16string& prompt) const {
 }
 
 Pick IAcadUtility::GetSubEntity(const std::u16string& prompt) const {
-    std::array<Arg, 5> args{Out(), Out(), Out(), Out(), In(Variant(prompt))};
+    // The matrix (a 4x4 array) and the context (an array of object ids) are filled but not read.
+    std::array<Arg, 5> args{Out(), Out(), OutIgnored(), OutIgnored(), In(Variant(prompt))};
     self().CallMember(u"GetSubEntity", args);
     return Pick{IAcadEntity(args[0].value.AsDispatch()), args[1].value.IsEmpty() ? Point{} : args[1].value.AsPoint()};
 }
@@ -70,8 +78,8 @@ Pick IAcadUtility::GetSubEntity(const std::u16string& prompt) const {
 void IAcadUtility::Prompt(const std::u16string& message) const { self().Call(u"Prompt", {Variant(message)}); }
 
 Point IAcadUtility::GetPoint(const std::u16string& prompt) const {
-    // No base point: an empty value in its place.
-    return self().Call(u"GetPoint", {Variant(), Variant(prompt)}).AsPoint();
+    // No base point: the optional argument left out, as automation passes one.
+    return self().Call(u"GetPoint", {Variant::Missing(), Variant(prompt)}).AsPoint();
 }
 
 double IAcadUtility::GetDistance(const Point& base, const std::u16string& prompt) const {
@@ -101,6 +109,9 @@ IAcadMText IAcadBlock::AddMText(const Point& insertion, double width, const std:
 IAcadBlock IAcadLayout::Block() const { return ObjectOf<IAcadBlock>(Get(u"Block")); }
 
 Variant IAcadDocument::GetVariable(const std::u16string& name) const { return self().Call(u"GetVariable", {Variant(name)}); }
+void IAcadDocument::SetVariable(const std::u16string& name, const Variant& value) const {
+    self().Call(u"SetVariable", {Variant(name), value});
+}
 IAcadEntity IAcadDocument::HandleToObject(const std::u16string& handle) const {
     return ObjectOf<IAcadEntity>(self().Call(u"HandleToObject", {Variant(handle)}));
 }
@@ -109,6 +120,15 @@ IAcadTextStyles IAcadDocument::TextStyles() const { return ObjectOf<IAcadTextSty
 IAcadTextStyle IAcadDocument::ActiveTextStyle() const { return ObjectOf<IAcadTextStyle>(Get(u"ActiveTextStyle")); }
 IAcadSelectionSets IAcadDocument::SelectionSets() const { return ObjectOf<IAcadSelectionSets>(Get(u"SelectionSets")); }
 IAcadLayout IAcadDocument::ActiveLayout() const { return ObjectOf<IAcadLayout>(Get(u"ActiveLayout")); }
+IAcadBlock IAcadDocument::ModelSpace() const { return ObjectOf<IAcadBlock>(Get(u"ModelSpace")); }
+std::int32_t IAcadDocument::ActiveSpace() const { return Get(u"ActiveSpace").AsInt(); }
+bool IAcadDocument::MSpace() const { return Get(u"MSpace").AsBool(); }
+
+IAcadBlock SpaceOfWork(const IAcadDocument& document) {
+    constexpr std::int32_t kPaperSpace = 0;  // acPaperSpace
+    if (document.ActiveSpace() == kPaperSpace && document.MSpace()) return document.ModelSpace();
+    return document.ActiveLayout().Block();
+}
 void IAcadDocument::SendCommand(const std::u16string& command) const { self().Call(u"SendCommand", {Variant(command)}); }
 
 IAcadDocument IAcadApplication::ActiveDocument() const { return ObjectOf<IAcadDocument>(Get(u"ActiveDocument")); }

@@ -34,7 +34,9 @@ class IAcadEntity : public HostObject {
 public:
     using HostObject::HostObject;
     std::u16string Handle() const;
-    std::u16string EntityName() const;  // class name such as "AcDbText"
+    // The class name such as "AcDbText": EntityName, or the documented ObjectName when the
+    // object does not answer EntityName.
+    std::u16string EntityName() const;
     void Update() const;
     IAcadEntity Copy() const;
     void Move(const Point& from, const Point& to) const;
@@ -61,6 +63,8 @@ public:
     using IAcadEntity::IAcadEntity;
     bool HasAttributes() const;
     std::u16string Name() const;
+    // The block a dynamic block's reference was made from; its Name is an anonymous "*U12".
+    std::u16string EffectiveName() const;
     std::vector<IAcadAttributeReference> GetAttributes() const;
 };
 
@@ -81,7 +85,7 @@ public:
     using HostObject::HostObject;
     std::u16string Name() const;
     std::u16string FontFile() const;
-    std::int32_t TextGenerationFlag() const;  // 2: text written backward
+    std::int32_t TextGenerationFlag() const;  // bits: 2 text written backward, 4 upside down
 };
 
 class IAcadTextStyles : public HostObject {
@@ -101,6 +105,8 @@ public:
     using HostObject::HostObject;
     Pick GetEntity(const std::u16string& prompt) const;
     // Reaches entities nested in blocks (attributes); the matrix and context are not used.
+    // Both fail when the user picks nothing (the host's ERRNO then says why), presses Enter or
+    // Esc.
     Pick GetSubEntity(const std::u16string& prompt) const;
     void Prompt(const std::u16string& message) const;
     Point GetPoint(const std::u16string& prompt) const;
@@ -143,14 +149,30 @@ class IAcadDocument : public HostObject {
 public:
     using HostObject::HostObject;
     Variant GetVariable(const std::u16string& name) const;
+    void SetVariable(const std::u16string& name, const Variant& value) const;
     IAcadEntity HandleToObject(const std::u16string& handle) const;
     IAcadUtility Utility() const;
     IAcadTextStyles TextStyles() const;
     IAcadTextStyle ActiveTextStyle() const;
     IAcadSelectionSets SelectionSets() const;
     IAcadLayout ActiveLayout() const;
+    IAcadBlock ModelSpace() const;
+    // acPaperSpace (0) or acModelSpace (1).
+    std::int32_t ActiveSpace() const;
+    // True when a model space viewport of the active layout is current.
+    bool MSpace() const;
+    // Queues a command string: the host carries it out once the script's call has returned,
+    // and a string without its ending blank or newline stays typed on its command line.
     void SendCommand(const std::u16string& command) const;
 };
+
+// The host's redraw command, with the blank that enters it.
+inline constexpr std::u16string_view kRedrawCommand = u"REDRAW ";
+
+// The space a new multiline text goes into: model space while the user works in it, also
+// through a model space viewport of a layout (the layout's block is then its paper space);
+// else the active layout's block.
+IAcadBlock SpaceOfWork(const IAcadDocument& document);
 
 class IAcadApplication : public HostObject {
 public:

@@ -25,6 +25,8 @@ inline constexpr HResult kUnknownName = static_cast<HResult>(0x80020006);     //
 inline constexpr HResult kException = static_cast<HResult>(0x80020009);       // DISP_E_EXCEPTION
 inline constexpr HResult kBadParamCount = static_cast<HResult>(0x8002000E);   // DISP_E_BADPARAMCOUNT
 inline constexpr HResult kBadIndex = static_cast<HResult>(0x8002000B);        // DISP_E_BADINDEX
+// The CAD host's own: Enter at a prompt, which the host reports as "User input is a keyword".
+inline constexpr HResult kUserInputIsKeyword = static_cast<HResult>(0x80210020);
 }  // namespace hr
 
 class AutomationError : public std::runtime_error {
@@ -38,5 +40,8 @@ private:
     HResult code_;
     std::u16string message_;
 };
+
+// Whether a failed prompt is the user's Esc (DISP_E_EXCEPTION) or Enter (kUserInputIsKeyword).
+bool IsUserEndOfInput(const AutomationError& error);
 
 }  // namespace lumo::host

@@ -13,12 +13,17 @@
 namespace lumo::host {
 
 // One argument of a call. An out argument is passed by reference: the callee may replace it.
+// One the caller will not read (`ignored`) must still be passed, as the callee fills every out
+// argument, but what comes back in it is left alone: it may have a shape the caller could not
+// hold.
 struct Arg {
     Variant value;
     bool out = false;
+    bool ignored = false;
 };
-inline Arg In(Variant v) { return Arg{std::move(v), false}; }
-inline Arg Out() { return Arg{Variant{}, true}; }
+inline Arg In(Variant v) { return Arg{std::move(v), false, false}; }
+inline Arg Out() { return Arg{Variant{}, true, false}; }
+inline Arg OutIgnored() { return Arg{Variant{}, true, true}; }
 
 class Dispatch {
 public:

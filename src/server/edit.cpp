@@ -24,8 +24,23 @@ CommandResult Module::Edit() {
                 object = hostDoc.HandleToObject(hostDoc.GetVariable(u"USERS1").AsString());
             } else {
                 const host::IAcadUtility utility = hostDoc.Utility();
-                const host::Pick pick = mode == 0 ? utility.GetEntity(std::u16string(kSelectTextPrompt))
-                                                  : utility.GetSubEntity(std::u16string(kSelectAttributePrompt));
+                // The host leaves ERRNO as the last failure set it: cleared first, so what it
+                // says after the pick is about the pick.
+                try {
+                    hostDoc.SetVariable(u"ERRNO", host::Variant(std::int16_t{0}));
+                } catch (const host::AutomationError&) {
+                    // A host that keeps ERRNO to itself: it is read as it is.
+                }
+                host::Pick pick;
+                try {
+                    pick = mode == 0 ? utility.GetEntity(std::u16string(kSelectTextPrompt))
+                                     : utility.GetSubEntity(std::u16string(kSelectAttributePrompt));
+                } catch (const host::AutomationError&) {
+                    // The host fails a pick that found nothing as it fails Esc and Enter; its
+                    // ERRNO tells them apart.
+                    if (hostDoc.GetVariable(u"ERRNO").AsInt() == kErrnoPickFailed) utility.Prompt(std::u16string(kNothingSelected));
+                    return;
+                }
                 if (!pick.entity) {
                     utility.Prompt(std::u16string(kNothingSelected));
                     return;

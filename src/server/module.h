@@ -84,6 +84,8 @@ inline constexpr std::u16string_view kNoWindowSystem = u"Lumo has no window syst
 inline constexpr std::u16string_view kSelectTextPrompt = u"Select text / Block with attributes:";
 inline constexpr std::u16string_view kSelectAttributePrompt = u"Select block attribute:";
 inline constexpr std::u16string_view kNothingSelected = u"Nothing selected, repeat the command ";
+// The host's ERRNO after a pick that found no entity ("Object selection: pick failed").
+inline constexpr std::int32_t kErrnoPickFailed = 7;
 inline constexpr std::u16string_view kNotAttribute = u"Entity is not Attribute";
 inline constexpr std::u16string_view kNotAnnotation = u"Entity is not Annotation";
 inline constexpr std::u16string_view kBlockWithoutAttributes = u"Block without Attributes.";

@@ -80,7 +80,11 @@ TYPEKIND ReferencedKind(ITypeInfo& owner, HREFTYPE href, WORD* flags) {
     if (FAILED(owner.GetRefTypeInfo(href, target.put())) || !target) return TKIND_MAX;
     UniqueTypeAttr attr;
     if (FAILED(target->GetTypeAttr(attr.put(target.get()))) || !attr) return TKIND_MAX;
-    if (flags != nullptr) *flags = attr->wTypeFlags;
+    if (flags != nullptr) {
+        *flags = attr->wTypeFlags;
+        // IDispatch itself, as stdole2 describes it, is an interface without those flags.
+        if (IsEqualGUID(attr->guid, IID_IDispatch)) *flags |= TYPEFLAG_FDISPATCHABLE;
+    }
     return attr->typekind;
 }
 
@@ -109,26 +113,31 @@ VARTYPE ReferenceType(ITypeInfo& owner, const TYPEDESC& desc) {
         const bool dispatchable = kind == TKIND_DISPATCH || (kind == TKIND_INTERFACE && (flags & (TYPEFLAG_FDUAL | TYPEFLAG_FDISPATCHABLE)) != 0);
         return dispatchable ? VT_DISPATCH : VT_VARIANT;
     }
+    // "[out] IDispatch**" written as a pointer to the pointer VT_DISPATCH already is.
+    if (target.vt == VT_PTR && target.lptdesc != nullptr && target.lptdesc->vt == VT_DISPATCH) return VT_DISPATCH;
     if (target.vt == VT_USERDEFINED) return ReferencedKind(owner, target.hreftype, nullptr) == TKIND_ENUM ? VT_I4 : VT_VARIANT;
     return TypedReference(target.vt);
 }
 
-// The reference type of each parameter of method `name`, from the object's type information;
-// empty when the object has none or does not describe the method.
-std::vector<VARTYPE> ReadReferenceTypes(IDispatch& object, std::u16string_view name) {
-    UINT count = 0;
-    if (FAILED(object.GetTypeInfoCount(&count)) || count == 0) return {};
-    ComPtr<ITypeInfo> info;
-    if (FAILED(object.GetTypeInfo(0, LOCALE_USER_DEFAULT, info.put())) || !info) return {};
+// What a method's parameter is passed as: the reference type of an out parameter (a pointer),
+// or VT_VARIANT for a parameter passed by value.
+struct DeclaredParameter {
+    VARTYPE reference = VT_VARIANT;
+    bool pointer = false;
+};
+
+// The parameters of method `name` as type information `info` declares them; empty when it does
+// not describe the method.
+std::vector<DeclaredParameter> DeclaredParameters(ITypeInfo& info, std::u16string_view name) {
     ComPtr<ITypeComp> comp;
-    if (FAILED(info->GetTypeComp(comp.put())) || !comp) return {};
+    if (FAILED(info.GetTypeComp(comp.put())) || !comp) return {};
 
     // ITypeComp::Bind wants the name's hash as the library computes it.
     SYSKIND syskind = SYS_WIN64;
     LCID lcid = 0;
     ComPtr<ITypeLib> library;
     UINT index = 0;
-    if (SUCCEEDED(info->GetContainingTypeLib(library.put(), &index)) && library) {
+    if (SUCCEEDED(info.GetContainingTypeLib(library.put(), &index)) && library) {
         UniqueLibAttr attr;
         if (SUCCEEDED(library->GetLibAttr(attr.put(library.get()))) && attr) {
             syskind = attr->syskind;
@@ -153,13 +162,34 @@ std::vector<VARTYPE> ReadReferenceTypes(IDispatch& object, std::u16string_view n
         default: break;
     }
     if (!func || !bound) return {};
-    std::vector<VARTYPE> types;
+    std::vector<DeclaredParameter> parameters;
     try {
-        for (SHORT i = 0; i < func->cParams; ++i) types.push_back(ReferenceType(*bound.get(), func->lprgelemdescParam[i].tdesc));
+        for (SHORT i = 0; i < func->cParams; ++i) {
+            const TYPEDESC& desc = func->lprgelemdescParam[i].tdesc;
+            parameters.push_back(DeclaredParameter{ReferenceType(*bound.get(), desc), desc.vt == VT_PTR || (desc.vt & VT_BYREF) != 0});
+        }
     } catch (const std::bad_alloc&) {
         return {};  // out arguments then go as VARIANT references
     }
+    return parameters;
+}
+
+// The reference type of each parameter of method `name`, from the object's type information;
+// empty when the object has none or does not describe the method.
+std::vector<VARTYPE> ReadReferenceTypes(IDispatch& object, std::u16string_view name) {
+    UINT count = 0;
+    if (FAILED(object.GetTypeInfoCount(&count)) || count == 0) return {};
+    ComPtr<ITypeInfo> info;
+    if (FAILED(object.GetTypeInfo(0, LOCALE_USER_DEFAULT, info.put())) || !info) return {};
+    std::vector<VARTYPE> types;
+    for (const auto& parameter : DeclaredParameters(*info.get(), name)) types.push_back(parameter.reference);
     return types;
+}
+
+// The type information ComObjectFromDispatch publishes, where the process has some.
+TypeInfoSource& PublishedTypeInformation() {
+    static TypeInfoSource source;
+    return source;
 }
 
 // Makes `slot` a reference of type `vt` (VT_VARIANT: any) to `holder`, which gets `value`.
@@ -203,6 +233,12 @@ void MakeReference(const Variant& value, VARTYPE vt, UniqueVariant& holder, VARI
 // ---- (a) A COM object as our Dispatch ----
 
 class ComDispatch final : public host::Dispatch {
+    struct Member {
+        DISPID id = DISPID_UNKNOWN;
+        bool referenceTypesRead = false;
+        std::vector<VARTYPE> referenceTypes;
+    };
+
 public:
     explicit ComDispatch(ComPtr<IDispatch> object) : object_(std::move(object)) {}
 
@@ -230,37 +266,73 @@ public:
 
     Variant CallMember(std::u16string_view name, std::span<Arg> args) override {
         Member& member = Require(name);
-        const std::size_t count = args.size();
-        ArgVector slots(count);
-        std::vector<UniqueVariant> holders(count);
         const bool anyOut = std::any_of(args.begin(), args.end(), [](const Arg& a) { return a.out; });
         if (anyOut && !member.referenceTypesRead) {
             member.referenceTypes = ReadReferenceTypes(*object_.get(), name);
             member.referenceTypesRead = true;
         }
+        std::vector<VARTYPE> references(args.size(), VT_VARIANT);
+        for (std::size_t i = 0; i < args.size() && i < member.referenceTypes.size(); ++i) references[i] = member.referenceTypes[i];
+        try {
+            return CallWithReferences(member, name, args, references);
+        } catch (const RefusedReference& refused) {
+            // A callee that checks the types of its parameters refused the reference made for
+            // this out argument: its type information (or the lack of it) did not say what it
+            // wants. Nothing ran, so one more call with the other form is safe: a VARIANT
+            // reference for a typed one, an object reference (the typed out parameter hosts
+            // have) for a VARIANT one.
+            references[refused.index] = references[refused.index] == VT_VARIANT ? static_cast<VARTYPE>(VT_DISPATCH) : static_cast<VARTYPE>(VT_VARIANT);
+            try {
+                return CallWithReferences(member, name, args, references);
+            } catch (const RefusedReference&) {
+                throw refused.error;
+            }
+        }
+    }
+
+private:
+    // Invoke refused the reference of out argument `index` (DISP_E_TYPEMISMATCH at its slot).
+    struct RefusedReference {
+        std::size_t index;
+        host::AutomationError error;
+    };
+
+    // One call with out arguments passed as references of the types `references` gives.
+    Variant CallWithReferences(Member& member, std::u16string_view name, std::span<Arg> args, std::span<const VARTYPE> references) {
+        const std::size_t count = args.size();
+        ArgVector slots(count);
+        std::vector<UniqueVariant> holders(count);
         for (std::size_t i = 0; i < count; ++i) {
             VARIANT& slot = slots[count - 1 - i];  // Invoke takes the last argument first
             if (!args[i].out) {
                 slot = ToComVariant(args[i].value).release();
                 continue;
             }
-            const VARTYPE vt = i < member.referenceTypes.size() ? member.referenceTypes[i] : static_cast<VARTYPE>(VT_VARIANT);
-            MakeReference(args[i].value, vt, holders[i], slot);
+            MakeReference(args[i].value, references[i], holders[i], slot);
         }
         DISPPARAMS params{slots.data(), nullptr, static_cast<UINT>(count), 0};
-        Variant result = Invoke(member, name, DISPATCH_METHOD, params, true, count > 0 ? DISPATCH_PROPERTYGET : 0);
+        UINT argErr = 0;
+        Variant result;
+        try {
+            result = Invoke(member, name, DISPATCH_METHOD, params, true, count > 0 ? DISPATCH_PROPERTYGET : 0, &argErr);
+        } catch (const host::AutomationError& e) {
+            if (e.code() != DISP_E_TYPEMISMATCH) throw;
+            if (argErr < count && args[count - 1 - argErr].out) throw RefusedReference{count - 1 - argErr, e};
+            // Not every implementation says which argument it refused (Wine's type library
+            // Invoke names none that fits): then the first out argument passed as a VARIANT
+            // reference, where a host's typed out parameter (the object a pick returns) is.
+            for (std::size_t i = 0; i < count; ++i) {
+                if (args[i].out && references[i] == VT_VARIANT) throw RefusedReference{i, e};
+            }
+            throw;
+        }
+        // What the caller will not read is not converted: the callee may fill it with a shape of
+        // its own.
         for (std::size_t i = 0; i < count; ++i) {
-            if (args[i].out) args[i].value = FromComVariant(holders[i].get());
+            if (args[i].out && !args[i].ignored) args[i].value = FromComVariant(holders[i].get());
         }
         return result;
     }
-
-private:
-    struct Member {
-        DISPID id = DISPID_UNKNOWN;
-        bool referenceTypesRead = false;
-        std::vector<VARTYPE> referenceTypes;
-    };
 
     Member* Lookup(std::u16string_view name, HRESULT& hr) {
         std::u16string key = FoldName(name);
@@ -284,10 +356,12 @@ private:
     // indexed property) answers only to DISPATCH_PROPERTYGET. Nothing ran when the first call
     // reported DISP_E_MEMBERNOTFOUND, so the second is safe; if it fails too, the first
     // failure is the one reported.
-    Variant Invoke(const Member& member, std::u16string_view name, WORD flags, DISPPARAMS& params, bool wantResult, WORD retryFlags = 0) {
+    // `refusedArg`, when given, receives the index (in rgvarg) of the argument Invoke refused.
+    Variant Invoke(const Member& member, std::u16string_view name, WORD flags, DISPPARAMS& params, bool wantResult, WORD retryFlags = 0,
+                   UINT* refusedArg = nullptr) {
         UniqueVariant result;
         ExcepInfo excep;
-        UINT argErr = 0;
+        UINT argErr = static_cast<UINT>(-1);
         HRESULT hr = object_->Invoke(member.id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, wantResult ? result.put() : nullptr, &excep.info,
                                      &argErr);
         if (hr == DISP_E_MEMBERNOTFOUND && retryFlags != 0) {
@@ -296,6 +370,7 @@ private:
                                                   wantResult ? result.put() : nullptr, &retryExcep.info, &argErr);
             if (SUCCEEDED(retry)) hr = retry;
         }
+        if (refusedArg != nullptr) *refusedArg = hr == DISP_E_TYPEMISMATCH ? argErr : static_cast<UINT>(-1);
         if (FAILED(hr)) ThrowInvokeFailure(hr, excep, name);
         return FromComVariant(result.get());
     }
@@ -382,12 +457,18 @@ public:
     // IDispatch
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) noexcept override {
         if (count == nullptr) return E_POINTER;
-        *count = 0;
-        return S_OK;
+        return CatchReturn([&] {
+            *count = TypeInfo() ? 1 : 0;
+            return S_OK;
+        });
     }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) noexcept override {
-        if (info != nullptr) *info = nullptr;
-        return DISP_E_BADINDEX;
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID, ITypeInfo** info) noexcept override {
+        if (info == nullptr) return E_POINTER;
+        *info = nullptr;
+        return CatchReturn([&] {
+            if (index != 0 || !TypeInfo()) return DISP_E_BADINDEX;
+            return typeInfo_.CopyTo(info);
+        });
     }
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID, DISPID* ids) noexcept override {
         return CatchReturn([&] {
@@ -442,6 +523,33 @@ private:
     friend ComObject;  // deletes it
     ~DispatchObject() = default;
 
+    // The type information published for this object, asked for once.
+    const ComPtr<ITypeInfo>& TypeInfo() {
+        if (!typeInfoAsked_) {
+            if (const TypeInfoSource& source = PublishedTypeInformation()) typeInfo_ = source(*object_);
+            typeInfoAsked_ = true;
+        }
+        return typeInfo_;
+    }
+
+    // As the type library's Invoke checks them: a reference passed for a typed out parameter
+    // must be of its type (VT_BYREF | VT_DISPATCH for "[out] IDispatch**"), a VARIANT reference
+    // for "[out] VARIANT*".
+    void CheckReferences(const std::u16string& name, const DISPPARAMS& params) {
+        const UINT count = params.cArgs;
+        if (!TypeInfo()) return;
+        bool anyReference = false;
+        for (UINT slot = 0; slot < count; ++slot) anyReference = anyReference || (V_VT(&params.rgvarg[slot]) & VT_BYREF) != 0;
+        if (!anyReference) return;
+        const std::vector<DeclaredParameter> declared = DeclaredParameters(*typeInfo_.get(), name);
+        for (UINT i = 0; i < count && i < declared.size(); ++i) {
+            const UINT slot = count - 1 - i;
+            const VARTYPE vt = V_VT(&params.rgvarg[slot]);
+            if (!declared[i].pointer || (vt & VT_BYREF) == 0) continue;
+            if (static_cast<VARTYPE>(vt & ~VT_BYREF) != declared[i].reference) throw ArgumentMismatch{slot};
+        }
+    }
+
     static Variant Argument(const VARIANT& value, UINT index) {
         try {
             return FromComVariant(value);
@@ -466,6 +574,7 @@ private:
         const bool get = (flags & DISPATCH_PROPERTYGET) != 0;
         if (!method && !get) return E_INVALIDARG;
 
+        CheckReferences(name, params);
         std::vector<Arg> args(count);
         for (UINT i = 0; i < count; ++i) {
             const UINT slot = count - 1 - i;  // rgvarg holds the last argument first
@@ -511,6 +620,8 @@ private:
 
     LiveObjectToken token_;
     host::DispatchPtr object_;
+    ComPtr<ITypeInfo> typeInfo_;
+    bool typeInfoAsked_ = false;
     std::vector<std::u16string> names_;                 // DISPID n is names_[n - 1]
     std::unordered_map<std::u16string, DISPID> ids_;  // by folded name
 };
@@ -532,6 +643,8 @@ ComPtr<IDispatch> ComObjectFromDispatch(host::DispatchPtr object) {
     if (IDispatch* inner = ComObjectBehind(*object)) return ComPtr<IDispatch>::Copy(inner);
     return ComPtr<IDispatch>::Attach(new DispatchObject(std::move(object)));
 }
+
+void PublishTypeInformation(TypeInfoSource source) { PublishedTypeInformation() = std::move(source); }
 
 IDispatch* ComObjectBehind(const host::Dispatch& object) noexcept {
     const auto* com = dynamic_cast<const ComDispatch*>(&object);

@@ -18,16 +18,27 @@
 //       declares the parameter as a typed pointer: then the reference has that type
 //       (VT_BYREF | VT_DISPATCH for "[out] IAcadEntity**", VT_BYREF | VT_BSTR for "BSTR*", ...),
 //       because the type-library implementation of Invoke rejects a VARIANT reference for a
-//       typed one.
+//       typed one. When Invoke still refuses the reference of an out argument
+//       (DISP_E_TYPEMISMATCH with that argument's index; with no index that names an argument,
+//       the first out argument passed as a VARIANT reference is taken for it), the call is made
+//       once more with the other form: a VARIANT reference for a typed one, VT_BYREF |
+//       VT_DISPATCH (the typed out parameter hosts have, for the object a pick returns) for a
+//       VARIANT one.
+//     * An out argument the caller will not read (Arg::ignored) is passed the same way but not
+//       converted back, whatever the callee put there.
 //     * A failed call throws host::AutomationError: for DISP_E_EXCEPTION the EXCEPINFO's scode
 //       and description (after pfnDeferredFillIn), otherwise the HRESULT with the platform's
 //       text for it, each prefixed with the member's name when no description came back.
 //     * Objects in results are wrapped the same way; an object that is our own
 //       ComObjectFromDispatch wrapper (made by this module) is unwrapped instead.
 //
-// (b) ComObjectFromDispatch: a host::Dispatch as a COM IDispatch (IUnknown and IDispatch; no
-//     type information: GetTypeInfoCount gives 0). This is how the simulated host publishes its
-//     application object in the running object table.
+// (b) ComObjectFromDispatch: a host::Dispatch as a COM IDispatch (IUnknown and IDispatch). This
+//     is how the simulated host publishes its application object in the running object table.
+//     * Type information: none (GetTypeInfoCount gives 0) unless the process publishes some
+//       (PublishTypeInformation): then the ITypeInfo the source gives for the Dispatch, and
+//       Invoke checks references as a type library's Invoke does: a by-reference argument at
+//       a parameter declared as a pointer must have the declared type (VT_BYREF | VT_DISPATCH
+//       at "[out] IDispatch**"), else DISP_E_TYPEMISMATCH with *puArgErr at it.
 //     * GetIDsOfNames: a name the Dispatch answers (HasMember) gets a DISPID, 1, 2, 3 ... in
 //       the order first asked, stable for the wrapper's lifetime and the same for every
 //       spelling of the name (names compare without regard to case). Unknown names give
@@ -63,6 +74,8 @@
 #include <windows.h>
 #include <oaidl.h>
 
+#include <functional>
+
 #include "host/dispatch.h"
 #include "win32/com_ptr.h"
 
@@ -73,6 +86,12 @@ host::DispatchPtr DispatchFromComObject(ComPtr<IDispatch> object);
 
 // (b) Null for a null Dispatch. Throws std::bad_alloc when the wrapper cannot be made.
 ComPtr<IDispatch> ComObjectFromDispatch(host::DispatchPtr object);
+
+// (b) The ITypeInfo describing an object, or null for none.
+using TypeInfoSource = std::function<ComPtr<ITypeInfo>(const host::Dispatch&)>;
+// Makes every ComObjectFromDispatch wrapper of this module made afterwards publish the type
+// information `source` gives (one per process: the simulated host's type library).
+void PublishTypeInformation(TypeInfoSource source);
 
 // The COM object behind a Dispatch made by DispatchFromComObject (not AddRef'ed), or null.
 IDispatch* ComObjectBehind(const host::Dispatch& object) noexcept;

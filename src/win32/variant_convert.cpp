@@ -4,6 +4,7 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "host/automation_error.h"
 #include "host/dispatch.h"
@@ -42,6 +43,11 @@ host::DispatchPtr DispatchFromUnknown(IUnknown* unknown) {
     return DispatchFromComObject(std::move(object));
 }
 
+std::int64_t AsInt64(const Variant& v) {
+    if (const auto* i = std::get_if<std::int64_t>(&v.raw())) return *i;
+    return v.AsInt();
+}
+
 // Integers of the kinds we do not keep: I4 when the value fits, R8 otherwise.
 Variant FromOtherNumber(const VARIANT& value, bool integral) {
     UniqueVariant converted;
@@ -55,14 +61,22 @@ Variant FromOtherNumber(const VARIANT& value, bool integral) {
 }
 
 Variant FromSafeArray(VARTYPE element, SAFEARRAY* array) {
-    if (array == nullptr) return Variant(VariantArray{VarType::Variant, {}});
-    if (::SafeArrayGetDim(array) != 1) Mismatch(u"array of more than one dimension");
-    LONG lower = 0;
-    LONG upper = -1;
-    if (FAILED(::SafeArrayGetLBound(array, 1, &lower)) || FAILED(::SafeArrayGetUBound(array, 1, &upper))) {
-        Mismatch(u"array without bounds");
+    if (array == nullptr) return Variant(VariantArray{VarType::Variant, {}, {}});
+    const UINT dimensions = ::SafeArrayGetDim(array);
+    std::vector<std::size_t> shape;
+    std::size_t count = 1;
+    for (UINT d = 1; d <= dimensions; ++d) {
+        LONG lower = 0;
+        LONG upper = -1;
+        if (FAILED(::SafeArrayGetLBound(array, d, &lower)) || FAILED(::SafeArrayGetUBound(array, d, &upper))) {
+            Mismatch(u"array without bounds");
+        }
+        const auto extent = static_cast<std::size_t>(upper >= lower ? static_cast<long long>(upper) - lower + 1 : 0);
+        shape.push_back(extent);
+        count *= extent;
     }
-    const auto count = static_cast<std::size_t>(upper >= lower ? static_cast<long long>(upper) - lower + 1 : 0);
+    if (dimensions == 0) count = 0;
+    if (dimensions <= 1) shape.clear();  // one dimension: the count of items says it
     SafeArrayData data;
     if (count > 0) {
         const HRESULT hr = data.Access(array);
@@ -70,6 +84,7 @@ Variant FromSafeArray(VARTYPE element, SAFEARRAY* array) {
         if (FAILED(hr)) Mismatch(u"array that cannot be read");
     }
     VariantArray out;
+    out.shape = std::move(shape);
     out.items.reserve(count);
     switch (element) {
         case VT_R8:
@@ -83,6 +98,10 @@ Variant FromSafeArray(VARTYPE element, SAFEARRAY* array) {
         case VT_I4:
             out.element = VarType::I4;
             for (std::size_t i = 0; i < count; ++i) out.items.emplace_back(static_cast<std::int32_t>(data.as<LONG>()[i]));
+            break;
+        case VT_I8:
+            out.element = VarType::I8;
+            for (std::size_t i = 0; i < count; ++i) out.items.emplace_back(static_cast<std::int64_t>(data.as<LONGLONG>()[i]));
             break;
         case VT_BOOL:
             out.element = VarType::Bool;
@@ -106,9 +125,22 @@ Variant FromSafeArray(VARTYPE element, SAFEARRAY* array) {
     return Variant(std::move(out));
 }
 
+// An empty safe array of the array's shape (one dimension of its items when it has none).
+UniqueSafeArray NewSafeArray(VARTYPE vt, const VariantArray& array) {
+    if (array.shape.empty()) return UniqueSafeArray(::SafeArrayCreateVector(vt, 0, static_cast<ULONG>(array.items.size())));
+    std::size_t count = 1;
+    std::vector<SAFEARRAYBOUND> bounds;
+    for (const std::size_t extent : array.shape) {
+        bounds.push_back(SAFEARRAYBOUND{static_cast<ULONG>(extent), 0});
+        count *= extent;
+    }
+    if (count != array.items.size()) Mismatch(u"array whose shape does not hold its items");
+    return UniqueSafeArray(::SafeArrayCreate(vt, static_cast<UINT>(bounds.size()), bounds.data()));
+}
+
 template <typename T, typename Make>
 UniqueSafeArray FillSafeArray(VARTYPE vt, const VariantArray& array, Make make) {
-    UniqueSafeArray out(::SafeArrayCreateVector(vt, 0, static_cast<ULONG>(array.items.size())));
+    UniqueSafeArray out = NewSafeArray(vt, array);
     if (!out) throw std::bad_alloc();
     if (array.items.empty()) return out;
     SafeArrayData data;
@@ -134,6 +166,8 @@ UniqueSafeArray ToSafeArray(const VariantArray& array) {
             });
         case VarType::I4:
             return FillSafeArray<LONG>(VT_I4, array, [](const Variant& v, LONG& out) { out = v.AsInt(); });
+        case VarType::I8:
+            return FillSafeArray<LONGLONG>(VT_I8, array, [](const Variant& v, LONGLONG& out) { out = AsInt64(v); });
         case VarType::Bool:
             return FillSafeArray<VARIANT_BOOL>(VT_BOOL, array, [](const Variant& v, VARIANT_BOOL& out) { out = v.AsBool() ? VARIANT_TRUE : VARIANT_FALSE; });
         case VarType::BStr:
@@ -144,6 +178,7 @@ UniqueSafeArray ToSafeArray(const VariantArray& array) {
             return FillSafeArray<VARIANT>(VT_VARIANT, array, [](const Variant& v, VARIANT& out) { out = ToComVariant(v).release(); });
         case VarType::Empty:
         case VarType::Array:
+        case VarType::Missing:
             break;
     }
     Mismatch(u"array element type");
@@ -156,12 +191,14 @@ VARTYPE SafeArrayElementType(host::VarType element) noexcept {
         case VarType::R8: return VT_R8;
         case VarType::I2: return VT_I2;
         case VarType::I4: return VT_I4;
+        case VarType::I8: return VT_I8;
         case VarType::Bool: return VT_BOOL;
         case VarType::BStr: return VT_BSTR;
         case VarType::Dispatch: return VT_DISPATCH;
         case VarType::Variant: return VT_VARIANT;
         case VarType::Empty:
-        case VarType::Array: break;
+        case VarType::Array:
+        case VarType::Missing: break;
     }
     return VT_EMPTY;
 }
@@ -183,8 +220,10 @@ Variant FromComVariant(const VARIANT& value) {
     if ((vt & VT_ARRAY) != 0) return FromSafeArray(static_cast<VARTYPE>(vt & VT_TYPEMASK), V_ARRAY(&value));
     switch (vt) {
         case VT_EMPTY:
-        case VT_NULL:
-        case VT_ERROR: return Variant();
+        case VT_NULL: return Variant();
+        // An optional argument left out; any other error code stands for no value.
+        case VT_ERROR: return V_ERROR(&value) == DISP_E_PARAMNOTFOUND ? Variant::Missing() : Variant();
+        case VT_I8: return Variant(static_cast<std::int64_t>(V_I8(&value)));
         case VT_BOOL: return Variant(V_BOOL(&value) != VARIANT_FALSE);
         case VT_I2: return Variant(static_cast<std::int16_t>(V_I2(&value)));
         case VT_I4: return Variant(static_cast<std::int32_t>(V_I4(&value)));
@@ -196,7 +235,6 @@ Variant FromComVariant(const VARIANT& value) {
         case VT_UI1:
         case VT_UI2:
         case VT_UI4:
-        case VT_I8:
         case VT_UI8:
         case VT_INT:
         case VT_UINT: return FromOtherNumber(value, true);
@@ -226,9 +264,17 @@ UniqueVariant ToComVariant(const Variant& value) {
             V_VT(&v) = VT_I4;
             V_I4(&v) = std::get<std::int32_t>(value.raw());
             break;
+        case VarType::I8:
+            V_VT(&v) = VT_I8;
+            V_I8(&v) = std::get<std::int64_t>(value.raw());
+            break;
         case VarType::R8:
             V_VT(&v) = VT_R8;
             V_R8(&v) = std::get<double>(value.raw());
+            break;
+        case VarType::Missing:
+            V_VT(&v) = VT_ERROR;
+            V_ERROR(&v) = DISP_E_PARAMNOTFOUND;
             break;
         case VarType::BStr:
             V_BSTR(&v) = MakeBstr(std::get<std::u16string>(value.raw())).release();

@@ -44,13 +44,21 @@ struct Entity {
     std::int32_t attachmentPoint = 1;    // multiline texts: 1 top left ... 9 bottom right
     double width = 0;                    // multiline texts
 
-    // Block references.
+    // Block references. A dynamic block's reference is named after an anonymous block ("*U12");
+    // `effectiveName` is the block it was made from (empty: the same as its name).
     std::u16string blockName;
+    std::u16string effectiveName;
     std::vector<Entity> attributes;      // attribute references, in the block's order
 
     host::Point end;                     // lines
     double radius = 1;                   // circles
+
+    bool paperSpace = false;             // in the paper space of the layout, not in model space
 };
+
+// Where the user works: in model space, on a layout's paper, or on a layout inside one of its
+// model space viewports (the layout is active, yet the model is what the user edits).
+enum class WorkSpace : std::uint8_t { Model, Paper, ModelViewport };
 
 // Handles as the host writes them: upper-case hex without leading zeros.
 std::u16string FormatHandle(std::uint64_t handle);
@@ -74,6 +82,7 @@ public:
     std::u16string name = u"Drawing1.dwg";
     std::vector<TextStyle> styles;
     std::u16string activeStyle = u"Standard";
+    WorkSpace space = WorkSpace::Model;
     // System variables the drawing sets, by upper-case name. Integers are 16-bit (VT_I2) as the
     // host's integer variables are. Variables not set here read as the host's defaults:
     // USERI1..5 = 0, USERR1..5 = 0.0, USERS1..5 = "", TEXTSIZE = 2.5.

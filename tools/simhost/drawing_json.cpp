@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <set>
+#include <utility>
 
 #include "codec/cp1255.h"
 #include "codec/utf8.h"
@@ -18,6 +20,9 @@ constexpr KindKey kKinds[] = {
     {EntityKind::Text, "text"},   {EntityKind::MText, "mtext"}, {EntityKind::BlockReference, "block"},
     {EntityKind::Line, "line"},   {EntityKind::Circle, "circle"}, {EntityKind::Attribute, "attribute"},
 };
+
+constexpr std::pair<WorkSpace, std::string_view> kSpaceKeys[] = {
+    {WorkSpace::Model, "model"}, {WorkSpace::Paper, "paper"}, {WorkSpace::ModelViewport, "modelViewport"}};
 
 std::string_view KeyOf(EntityKind kind) {
     for (const auto& k : kKinds) {
@@ -207,11 +212,12 @@ struct Reader {
         const std::string type = GetString(j["type"], Child(where, "type"));
         Entity e;
         if (type == "text") {
-            CheckKeys(j, where, {"type", "name", "handle", "text", "bytes", "units", "style", "height", "insertion"});
+            CheckKeys(j, where, {"type", "name", "handle", "text", "bytes", "units", "style", "height", "insertion", "paperSpace"});
             e.kind = EntityKind::Text;
             TextLike(e, j, where);
         } else if (type == "mtext") {
-            CheckKeys(j, where, {"type", "name", "handle", "text", "bytes", "units", "style", "height", "insertion", "attachment", "width"});
+            CheckKeys(j, where,
+                      {"type", "name", "handle", "text", "bytes", "units", "style", "height", "insertion", "attachment", "width", "paperSpace"});
             e.kind = EntityKind::MText;
             TextLike(e, j, where);
             if (j.contains("attachment")) {
@@ -221,9 +227,10 @@ struct Reader {
             }
             if (j.contains("width")) e.width = GetNumber(j["width"], Child(where, "width"));
         } else if (type == "block") {
-            CheckKeys(j, where, {"type", "name", "handle", "block", "insertion", "attributes"});
+            CheckKeys(j, where, {"type", "name", "handle", "block", "effectiveName", "insertion", "attributes"});
             e.kind = EntityKind::BlockReference;
             if (j.contains("block")) e.blockName = GetText(j["block"], Child(where, "block"));
+            if (j.contains("effectiveName")) e.effectiveName = GetText(j["effectiveName"], Child(where, "effectiveName"));
             if (j.contains("insertion")) e.insertion = GetPoint(j["insertion"], Child(where, "insertion"));
             if (j.contains("attributes")) {
                 const auto& list = j["attributes"];
@@ -245,6 +252,7 @@ struct Reader {
         } else {
             Fail(Child(where, "type"), "unknown entity type \"" + type + "\" (text, mtext, block, line, circle)");
         }
+        if (j.contains("paperSpace")) e.paperSpace = GetBool(j["paperSpace"], Child(where, "paperSpace"));
         Common(e, j, where);
         return e;
     }
@@ -271,6 +279,7 @@ Json EntityToJson(const Entity& e) {
             break;
         case EntityKind::BlockReference: {
             j["block"] = Utf16ToUtf8(e.blockName);
+            if (!e.effectiveName.empty()) j["effectiveName"] = Utf16ToUtf8(e.effectiveName);
             j["insertion"] = PointJson(e.insertion);
             Json list = Json::array();
             for (const auto& a : e.attributes) list.push_back(EntityToJson(a));
@@ -286,6 +295,7 @@ Json EntityToJson(const Entity& e) {
             j["radius"] = e.radius;
             break;
     }
+    if (e.paperSpace) j["paperSpace"] = true;
     return j;
 }
 
@@ -315,7 +325,7 @@ Json VariableToJson(const host::Variant& v) {
 }
 
 Drawing DrawingFromJson(const Json& j, std::string_view where) {
-    CheckKeys(j, where, {"name", "styles", "activeStyle", "variables", "nextHandle", "entities"});
+    CheckKeys(j, where, {"name", "styles", "activeStyle", "space", "variables", "nextHandle", "entities"});
     Drawing d;
     if (j.contains("name")) d.name = GetText(j["name"], Child(where, "name"));
     if (j.contains("styles")) {
@@ -345,6 +355,12 @@ Drawing DrawingFromJson(const Json& j, std::string_view where) {
         d.activeStyle = s->name;
     } else if (!d.FindStyle(d.activeStyle)) {
         d.activeStyle = d.styles.front().name;
+    }
+    if (j.contains("space")) {
+        const std::string space = GetString(j["space"], Child(where, "space"));
+        const auto found = std::find_if(std::begin(kSpaceKeys), std::end(kSpaceKeys), [&](const auto& k) { return space == k.second; });
+        if (found == std::end(kSpaceKeys)) Fail(Child(where, "space"), "a space is \"model\", \"paper\" or \"modelViewport\"");
+        d.space = found->first;
     }
     if (j.contains("variables")) {
         const auto at = Child(where, "variables");
@@ -387,6 +403,11 @@ Json DrawingToJson(const Drawing& d) {
     }
     j["styles"] = std::move(styles);
     j["activeStyle"] = Utf16ToUtf8(d.activeStyle);
+    if (d.space != WorkSpace::Model) {
+        for (const auto& [space, key] : kSpaceKeys) {
+            if (space == d.space) j["space"] = std::string(key);
+        }
+    }
     Json variables = Json::object();
     for (const auto& [name, value] : d.variables) variables[Utf16ToUtf8(name)] = VariableToJson(value);
     j["variables"] = std::move(variables);

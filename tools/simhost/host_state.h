@@ -32,6 +32,9 @@ struct HostState {
     std::vector<LogEntry> log;
     std::vector<std::u16string> commandLine;
     std::vector<SentCommand> commands;
+    std::size_t commandsRun = 0;   // commands[0, commandsRun) have been carried out
+    std::u16string commandLineText;  // typed on the command line, waiting for Enter
+    std::vector<std::size_t> pendingCommands;  // the commands that typed it
     int redraws = 0;
     std::map<std::uint64_t, int> updates;
     std::vector<std::string> scriptErrors;
@@ -50,6 +53,10 @@ struct HostState {
 };
 
 [[noreturn]] void ThrowHostError(std::u16string message);
+// The queued command strings carried out (SimHost::RunSentCommands).
+void RunSentCommands(HostState& state);
+// The object id the host gives an entity: a 64-bit number of its own, not the handle.
+std::int64_t ObjectIdOf(std::uint64_t handle);
 
 class SimObject : public host::Dispatch {
 public:

@@ -107,10 +107,10 @@ host::Variant ArgFromJson(const Json& j, std::string_view where, Drawing& drawin
 }
 
 UserAnswer AnswerFromJson(const Json& j, std::string_view where) {
-    CheckKeys(j, where, {"pick", "pickNothing", "escape", "point", "distance", "select", "at"});
+    CheckKeys(j, where, {"pick", "pickNothing", "escape", "enter", "point", "distance", "select", "at"});
     int kinds = 0;
-    for (const char* k : {"pick", "pickNothing", "escape", "point", "distance", "select"}) kinds += j.contains(k) ? 1 : 0;
-    if (kinds != 1) Fail(where, "an answer has exactly one of pick, pickNothing, escape, point, distance, select");
+    for (const char* k : {"pick", "pickNothing", "escape", "enter", "point", "distance", "select"}) kinds += j.contains(k) ? 1 : 0;
+    if (kinds != 1) Fail(where, "an answer has exactly one of pick, pickNothing, escape, enter, point, distance, select");
     std::optional<host::Point> at;
     if (j.contains("at")) {
         if (!j.contains("pick") && !j.contains("pickNothing")) Fail(Child(where, "at"), "\"at\" goes with pick or pickNothing");
@@ -124,6 +124,10 @@ UserAnswer AnswerFromJson(const Json& j, std::string_view where) {
     if (j.contains("escape")) {
         if (!GetBool(j["escape"], Child(where, "escape"))) Fail(Child(where, "escape"), "only true is meaningful");
         return UserAnswer::Escape();
+    }
+    if (j.contains("enter")) {
+        if (!GetBool(j["enter"], Child(where, "enter"))) Fail(Child(where, "enter"), "only true is meaningful");
+        return UserAnswer::PressEnter();
     }
     if (j.contains("point")) return UserAnswer::AtPoint(GetPoint(j["point"], Child(where, "point")));
     if (j.contains("distance")) return UserAnswer::TypeDistance(GetNumber(j["distance"], Child(where, "distance")));
@@ -675,6 +679,8 @@ Json RunScenario(const Scenario& scenario, const TargetFactory& makeTarget, Call
             }
             if (observer) observer->BeforeCall(i, host);
             const CallResult called = target->Call(step.method, step.args);
+            // The host reads the command strings the call sent once the call has returned.
+            host.RunSentCommands();
             if (observer) observer->AfterCall(i, called, host, *target);
             calls.push_back(CallJson(step, called, data.path()));
         }

@@ -79,6 +79,7 @@ std::string ElementTypeName(host::VarType t) {
         case host::VarType::Bool: return "Bool";
         case host::VarType::I2: return "I2";
         case host::VarType::I4: return "I4";
+        case host::VarType::I8: return "I8";
         case host::VarType::R8: return "R8";
         case host::VarType::BStr: return "BStr";
         case host::VarType::Dispatch: return "Dispatch";
@@ -92,6 +93,15 @@ std::string ScalarText(const Variant& v, bool typed) {
         case host::VarType::Bool: return v.AsBool() ? "True" : "False";
         case host::VarType::I2: return typed ? "I2(" + std::to_string(v.AsInt()) + ")" : std::to_string(v.AsInt());
         case host::VarType::I4: return std::to_string(v.AsInt());
+        case host::VarType::I8: {
+            std::string text = std::to_string(std::get<std::int64_t>(v.raw()));
+            if (typed) {
+                text.insert(0, "I8(");  // appended in place: GCC 12 misreads "I8(" + text as overlapping copies
+                text += ')';
+            }
+            return text;
+        }
+        case host::VarType::Missing: return "Missing";
         case host::VarType::R8: return NumberText(v.AsDouble());
         case host::VarType::BStr: return QuotedText(v.AsString());
         case host::VarType::Dispatch: return ObjectText(v.AsDispatch());
@@ -99,6 +109,13 @@ std::string ScalarText(const Variant& v, bool typed) {
     }
     const auto& array = v.AsArray();
     std::string out = ElementTypeName(array.element) + "[";
+    if (!array.shape.empty()) {
+        for (std::size_t d = 0; d < array.shape.size(); ++d) {
+            if (d > 0) out += 'x';
+            out += std::to_string(array.shape[d]);
+        }
+        out += ": ";
+    }
     for (std::size_t i = 0; i < array.items.size(); ++i) {
         if (i > 0) out += ", ";
         // Inside an array of one type the elements need no type of their own.
@@ -135,6 +152,11 @@ UserAnswer UserAnswer::PickNothing(std::optional<host::Point> at) {
     return a;
 }
 UserAnswer UserAnswer::Escape() { return UserAnswer{}; }
+UserAnswer UserAnswer::PressEnter() {
+    UserAnswer a;
+    a.kind = Kind::Enter;
+    return a;
+}
 UserAnswer UserAnswer::AtPoint(const host::Point& p) {
     UserAnswer a;
     a.kind = Kind::Point;
@@ -350,6 +372,7 @@ int SimHost::CallCount() const { return state_->calls; }
 const std::vector<LogEntry>& SimHost::log() const { return state_->log; }
 const std::vector<std::u16string>& SimHost::commandLine() const { return state_->commandLine; }
 const std::vector<SentCommand>& SimHost::commands() const { return state_->commands; }
+void SimHost::RunSentCommands() { detail::RunSentCommands(*state_); }
 int SimHost::redraws() const { return state_->redraws; }
 const std::map<std::uint64_t, int>& SimHost::updates() const { return state_->updates; }
 int SimHost::UpdatesOf(std::uint64_t handle) const {

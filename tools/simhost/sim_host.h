@@ -36,13 +36,23 @@ namespace lumo::simhost {
 
 inline constexpr host::HResult kHostError = host::hr::kException;  // DISP_E_EXCEPTION
 inline constexpr std::u16string_view kCancelled = u"Cancelled";
+// Enter at a prompt that takes no keywords: the host's own error code and text.
+inline constexpr host::HResult kKeywordInput = host::hr::kUserInputIsKeyword;
+inline constexpr std::u16string_view kKeywordInputText = u"User input is a keyword";
+// A pick in empty space fails with this.
+inline constexpr std::u16string_view kPickFailed = u"Method 'GetEntity' of object 'IAcadUtility' failed";
+// ERRNO after a pick in empty space, and after Enter at a pick.
+inline constexpr std::int16_t kErrnoPickFailed = 7;
+inline constexpr std::int16_t kErrnoNullResponse = 52;
 
 // What the user does at the next host prompt.
 struct UserAnswer {
     enum class Kind : std::uint8_t {
         Pick,         // GetEntity / GetSubEntity: picks `entity`
-        PickNothing,  // GetEntity / GetSubEntity: clicks empty space; no object comes back
+        PickNothing,  // GetEntity / GetSubEntity: clicks empty space; the call fails, ERRNO 7
         Escape,       // any prompt: cancels it; the call fails with kHostError "Cancelled"
+        Enter,        // any prompt: Enter with nothing typed; the call fails with kKeywordInput
+                      // (at a pick ERRNO 52); SelectOnScreen: ends an empty selection
         Point,        // GetPoint: that point; GetDistance: the distance from the base point
         Distance,     // GetDistance: types that number
         Select,       // SelectOnScreen: selects `selection` (the filter then applies)
@@ -59,6 +69,7 @@ struct UserAnswer {
     static UserAnswer Pick(std::string entity, std::optional<host::Point> at = std::nullopt);
     static UserAnswer PickNothing(std::optional<host::Point> at = std::nullopt);
     static UserAnswer Escape();
+    static UserAnswer PressEnter();
     static UserAnswer AtPoint(const host::Point& p);
     static UserAnswer TypeDistance(double d);
     static UserAnswer Select(std::vector<std::string> names);
@@ -86,7 +97,10 @@ struct LogEntry {
 // A command string sent with SendCommand and what the host made of it.
 struct SentCommand {
     std::u16string text;
-    std::string effect;  // "redraw", "exploded 2D into 2E, 2F", "princ", "nothing to explode", "unknown"
+    // "redraw", "exploded 2D into 2E, 2F", "princ", "nothing to explode", "unknown"; "pending"
+    // while it waits on the command line for its ending blank (it is then carried out as part
+    // of the text that completes it: "joined to the next")
+    std::string effect;
 };
 
 namespace detail {
@@ -120,6 +134,10 @@ public:
     // message written with Prompt, in order.
     const std::vector<std::u16string>& commandLine() const;
     const std::vector<SentCommand>& commands() const;
+    // Carries out the command strings sent since the last time, as the host does once the
+    // script's call has returned (SendCommand only queues them). A string without its ending
+    // blank or newline stays typed on the command line, in front of the next one.
+    void RunSentCommands();
     int redraws() const;
     // Update calls per entity handle.
     const std::map<std::uint64_t, int>& updates() const;
@@ -130,8 +148,8 @@ private:
     std::shared_ptr<detail::HostState> state_;
 };
 
-// A value as the log writes it: Empty, True, I2(5), 5, 2.5, "text", <Text 2A>, Nothing,
-// R8[1.0, 2.0, 0.0], I2[0], Variant["Text"].
+// A value as the log writes it: Empty, Missing, True, I2(5), 5, I8(5), 2.5, "text", <Text 2A>,
+// Nothing, R8[1.0, 2.0, 0.0], I2[0], Variant["Text"], R8[4x4: 1.0, 0.0, ...].
 std::string FormatVariant(const host::Variant& v);
 // An HRESULT as the log and the results write it: "0x80020009".
 std::string FormatHResult(host::HResult code);

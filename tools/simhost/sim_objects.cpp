@@ -5,6 +5,8 @@
 #include <cmath>
 #include <optional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "codec/utf8.h"
 #include "simhost/host_state.h"
@@ -34,6 +36,7 @@ std::string AnswerKindText(UserAnswer::Kind kind) {
         case UserAnswer::Kind::Pick: return "a pick";
         case UserAnswer::Kind::PickNothing: return "a pick of empty space";
         case UserAnswer::Kind::Escape: return "Esc";
+        case UserAnswer::Kind::Enter: return "Enter";
         case UserAnswer::Kind::Point: return "a point";
         case UserAnswer::Kind::Distance: return "a distance";
         case UserAnswer::Kind::Select: return "a selection";
@@ -60,6 +63,7 @@ std::optional<Variant> DefaultVariable(std::u16string_view upper) {
         if (upper[4] == u'S') return Variant(std::u16string());
     }
     if (upper == u"TEXTSIZE") return Variant(2.5);
+    if (upper == u"ERRNO") return Variant(std::int16_t{0});
     return std::nullopt;
 }
 
@@ -91,7 +95,7 @@ constexpr Member kBlockReferenceMembers[] = {
     {u"Handle", Access::Read},   {u"EntityName", Access::Read},    {u"ObjectName", Access::Read},
     {u"Update", Access::Method}, {u"Copy", Access::Method},        {u"Move", Access::Method},
     {u"Name", Access::Read},     {u"HasAttributes", Access::Read}, {u"GetAttributes", Access::Method},
-    {u"InsertionPoint", Access::ReadWrite},
+    {u"InsertionPoint", Access::ReadWrite}, {u"EffectiveName", Access::Read},
 };
 constexpr Member kLineMembers[] = {
     {u"Handle", Access::Read},   {u"EntityName", Access::Read},        {u"ObjectName", Access::Read},
@@ -136,6 +140,7 @@ protected:
         if (m == u"AttachmentPoint") return Variant(e.attachmentPoint);
         if (m == u"Width") return Variant(e.width);
         if (m == u"Name") return Variant(e.blockName);
+        if (m == u"EffectiveName") return Variant(e.effectiveName.empty() ? e.blockName : e.effectiveName);
         if (m == u"HasAttributes") return Variant(!e.attributes.empty());
         if (m == u"EndPoint") return Variant(e.end);
         if (m == u"Radius") return Variant(e.radius);
@@ -195,7 +200,7 @@ protected:
         }
         if (m == u"GetAttributes") {
             RequireArgs(args, 0, 0);
-            host::VariantArray list{host::VarType::Dispatch, {}};
+            host::VariantArray list{host::VarType::Dispatch, {}, {}};
             for (const auto& a : Self().attributes) list.items.emplace_back(MakeEntityObject(shared(), a));
             return Variant(std::move(list));
         }
@@ -387,6 +392,7 @@ private:
         ShowPrompt(st, u"Select entities:");
         const UserAnswer answer = st.NextAnswer("SelectOnScreen", u"Select entities:");
         if (answer.kind == UserAnswer::Kind::Escape) ThrowHostError(std::u16string(kCancelled));
+        if (answer.kind == UserAnswer::Kind::Enter) return;  // nothing selected
         if (answer.kind != UserAnswer::Kind::Select) WrongAnswer(st, "SelectOnScreen", answer);
         std::vector<std::uint64_t> chosen;
         for (const auto& name : answer.selection) {
@@ -492,37 +498,65 @@ std::optional<std::u16string> ExplodedHandle(std::u16string_view upper) {
 }
 
 std::u16string TrimRight(std::u16string s) {
-    while (!s.empty() && s.back() == u' ') s.pop_back();
+    while (!s.empty() && (s.back() == u' ' || s.back() == u'\n')) s.pop_back();
     return s;
 }
 
-// A command string as the host's command line takes it: a blank is Enter. Only the strings the
-// add-in sends are understood; anything else is recorded as unknown.
-void SendCommand(HostState& st, const std::u16string& text) {
-    st.commands.push_back(SentCommand{text, "unknown"});
-    const std::size_t index = st.commands.size() - 1;
+// A complete command line as the host takes it: a blank is Enter. Only the strings the add-in
+// sends are understood; anything else is unknown.
+std::string CarryOut(HostState& st, const std::u16string& text) {
     const std::u16string upper = UpperAscii(text);
-    std::string effect = "unknown";
     if (TrimRight(upper) == u"REDRAW") {
         ++st.redraws;
-        effect = "redraw";
-    } else if (upper == u"EXPLODE L  ") {  // EXPLODE, Enter, Last, Enter, Enter to end the selection
-        st.commands[index].effect = "explode failed";
-        if (st.drawing.entities.empty()) {
-            effect = "nothing to explode";
-        } else {
-            effect = Explode(st, st.drawing.entities.back());
-        }
-    } else if (const auto handle = ExplodedHandle(upper)) {
-        st.commands[index].effect = "explode failed";
+        return "redraw";
+    }
+    if (upper == u"EXPLODE L  ") {  // EXPLODE, Enter, Last, Enter, Enter to end the selection
+        return st.drawing.entities.empty() ? "nothing to explode" : Explode(st, st.drawing.entities.back());
+    }
+    if (const auto handle = ExplodedHandle(upper)) {
         const auto parsed = ParseHandle(*handle);
         const Entity* target = parsed ? st.drawing.FindEntity(*parsed) : nullptr;
-        effect = target ? Explode(st, *target) : "no entity " + Utf16ToUtf8(*handle) + " to explode";
-    } else if (text == u"(princ \"\\n\") ") {
-        effect = "princ";
+        return target ? Explode(st, *target) : "no entity " + Utf16ToUtf8(*handle) + " to explode";
     }
-    st.commands[index].effect = effect;
+    if (text == u"(princ \"\\n\") ") return "princ";
+    return "unknown";
 }
+
+// SendCommand only queues the string: the host reads its command line once the script's call
+// has returned.
+void SendCommand(HostState& st, const std::u16string& text) { st.commands.push_back(SentCommand{text, "queued"}); }
+
+}  // namespace
+
+void RunSentCommands(HostState& st) {
+    while (st.commandsRun < st.commands.size()) {
+        const std::size_t index = st.commandsRun++;
+        st.commandLineText += st.commands[index].text;
+        st.pendingCommands.push_back(index);
+        const std::u16string& line = st.commandLineText;
+        // Without its ending blank or newline the text stays typed, in front of what comes next.
+        if (line.empty() || (line.back() != u' ' && line.back() != u'\n')) {
+            st.commands[index].effect = "pending";
+            continue;
+        }
+        const std::u16string complete = std::exchange(st.commandLineText, std::u16string());
+        const std::vector<std::size_t> parts = std::exchange(st.pendingCommands, {});
+        for (const std::size_t part : parts) st.commands[part].effect = "joined to the next";
+        st.commands[index].effect = "explode failed";  // what stays when the explosion is a fault of the script
+        try {
+            st.commands[index].effect = CarryOut(st, complete);
+        } catch (const host::AutomationError&) {
+            // The script error is recorded; the command line goes on with the next string.
+        }
+    }
+}
+
+std::int64_t ObjectIdOf(std::uint64_t handle) {
+    // Object ids are addresses in the host's memory: 64-bit numbers unrelated to the handle.
+    return static_cast<std::int64_t>(0x7FF6A0000000ULL + handle * 16);
+}
+
+namespace {
 
 // ---- Utility: the prompts ----
 
@@ -554,40 +588,75 @@ protected:
 
 private:
     // GetEntity (object, point, [prompt]); GetSubEntity (object, point, matrix, context,
-    // [prompt]). The matrix and context come back empty: the add-in does not use them.
+    // [prompt]). GetSubEntity fills all four: the matrix that maps the picked entity into the
+    // drawing (a 4x4 array of doubles, the identity here: blocks are not transformed), and the
+    // context, the object ids of the block references it is nested in (64-bit integers; no
+    // value for an entity that is not nested). A pick in empty space fails and sets ERRNO to 7;
+    // Enter fails as a keyword would and sets it to 52.
     Variant Pick(std::span<Arg> args, bool sub) {
         const std::size_t outs = sub ? 4 : 2;
         const std::string member = sub ? "GetSubEntity" : "GetEntity";
         RequireArgs(args, outs, outs + 1);
         for (std::size_t i = 0; i < outs; ++i) RequireOut(args[i], i);
-        const std::u16string prompt = args.size() > outs ? args[outs].value.AsString() : u"";
+        const std::u16string prompt = args.size() > outs ? PromptArg(args[outs]) : u"";
         HostState& st = state();
         ShowPrompt(st, prompt);
         const UserAnswer answer = st.NextAnswer(member, prompt);
         for (std::size_t i = 0; i < outs; ++i) args[i].value = Variant();
         switch (answer.kind) {
             case UserAnswer::Kind::Escape: ThrowHostError(std::u16string(kCancelled));
-            case UserAnswer::Kind::PickNothing: args[1].value = Variant(answer.point.value_or(Point{})); return {};
+            case UserAnswer::Kind::PickNothing:
+                st.drawing.variables[u"ERRNO"] = Variant(kErrnoPickFailed);
+                ThrowHostError(sub ? u"Method 'GetSubEntity' of object 'IAcadUtility' failed" : std::u16string(kPickFailed));
+            case UserAnswer::Kind::Enter:
+                st.drawing.variables[u"ERRNO"] = Variant(kErrnoNullResponse);
+                throw host::AutomationError(kKeywordInput, std::u16string(kKeywordInputText));
             case UserAnswer::Kind::Pick: break;
             default: WrongAnswer(st, member, answer);
         }
         const Entity* e = st.FindNamed(answer.entity);
         if (!e) st.ScriptError(member + " picks \"" + answer.entity + "\", which names no entity of the drawing");
-        if (!sub && e->kind == EntityKind::Attribute) e = st.drawing.OwnerOf(e->handle);
+        const Entity* owner = e->kind == EntityKind::Attribute ? st.drawing.OwnerOf(e->handle) : nullptr;
+        if (!sub && owner) e = owner;
         args[0].value = Variant(MakeEntityObject(shared(), *e));
         args[1].value = Variant(answer.point.value_or(PickPoint(*e)));
+        if (sub) {
+            std::vector<double> identity(16, 0.0);
+            for (std::size_t i = 0; i < 4; ++i) identity[i * 5] = 1.0;
+            host::VariantArray matrix = Variant::DoubleArray(std::move(identity)).AsArray();
+            matrix.shape = {4, 4};
+            args[2].value = Variant(std::move(matrix));
+            if (owner) args[3].value = Variant::Int64Array({ObjectIdOf(owner->handle)});
+        }
         return {};
+    }
+
+    // The prompt of a prompting method: text, or left out.
+    static std::u16string PromptArg(const Arg& arg) { return arg.value.IsMissing() ? u"" : arg.value.AsString(); }
+
+    // The base point of GetPoint and GetDistance: a point, or left out (VT_ERROR with
+    // DISP_E_PARAMNOTFOUND). An empty value is no point: the host refuses it.
+    static std::optional<Point> BasePoint(std::span<Arg> args, std::u16string_view member) {
+        if (args.empty() || args[0].value.IsMissing()) return std::nullopt;
+        if (args[0].value.IsEmpty()) InvalidArgument(u"Point in " + std::u16string(member));
+        return args[0].value.AsPoint();
+    }
+
+    // Esc and Enter at a point or distance prompt.
+    static void EndOfInput(const UserAnswer& answer) {
+        if (answer.kind == UserAnswer::Kind::Escape) ThrowHostError(std::u16string(kCancelled));
+        if (answer.kind == UserAnswer::Kind::Enter) throw host::AutomationError(kKeywordInput, std::u16string(kKeywordInputText));
     }
 
     // GetPoint ([base], [prompt]).
     Variant GetPoint(std::span<Arg> args) {
         RequireArgs(args, 0, 2);
-        if (!args.empty() && !args[0].value.IsEmpty()) (void)args[0].value.AsPoint();
-        const std::u16string prompt = args.size() > 1 ? args[1].value.AsString() : u"";
+        (void)BasePoint(args, u"GetPoint");
+        const std::u16string prompt = args.size() > 1 ? PromptArg(args[1]) : u"";
         HostState& st = state();
         ShowPrompt(st, prompt);
         const UserAnswer answer = st.NextAnswer("GetPoint", prompt);
-        if (answer.kind == UserAnswer::Kind::Escape) ThrowHostError(std::u16string(kCancelled));
+        EndOfInput(answer);
         if (answer.kind != UserAnswer::Kind::Point) WrongAnswer(st, "GetPoint", answer);
         return Variant(*answer.point);
     }
@@ -595,14 +664,13 @@ private:
     // GetDistance ([base], [prompt]): a typed number, or the distance to a picked point.
     Variant GetDistance(std::span<Arg> args) {
         RequireArgs(args, 0, 2);
-        std::optional<Point> base;
-        if (!args.empty() && !args[0].value.IsEmpty()) base = args[0].value.AsPoint();
-        const std::u16string prompt = args.size() > 1 ? args[1].value.AsString() : u"";
+        const std::optional<Point> base = BasePoint(args, u"GetDistance");
+        const std::u16string prompt = args.size() > 1 ? PromptArg(args[1]) : u"";
         HostState& st = state();
         ShowPrompt(st, prompt);
         const UserAnswer answer = st.NextAnswer("GetDistance", prompt);
+        EndOfInput(answer);
         switch (answer.kind) {
-            case UserAnswer::Kind::Escape: ThrowHostError(std::u16string(kCancelled));
             case UserAnswer::Kind::Distance: return Variant(answer.distance);
             case UserAnswer::Kind::Point: {
                 if (!base) st.ScriptError("GetDistance without a base point cannot take a single point");
@@ -619,16 +687,20 @@ private:
 
 constexpr Member kBlockMembers[] = {{u"Name", Access::Read}, {u"Count", Access::Read}, {u"AddMText", Access::Method}};
 
+// The model space block, or the paper space block of the layout.
 class BlockObject final : public SimObject {
 public:
-    using SimObject::SimObject;
-    std::u16string Label() const override { return u"ModelSpace"; }
+    BlockObject(std::shared_ptr<HostState> state, bool paper) : SimObject(std::move(state)), paper_(paper) {}
+    std::u16string Label() const override { return paper_ ? u"PaperSpace" : u"ModelSpace"; }
 
 protected:
     std::span<const Member> Members() const override { return kBlockMembers; }
     Variant Read(std::u16string_view m) override {
-        if (m == u"Name") return Variant(u"*Model_Space");
-        if (m == u"Count") return Variant(static_cast<std::int32_t>(state().drawing.entities.size()));
+        if (m == u"Name") return Variant(paper_ ? u"*Paper_Space" : u"*Model_Space");
+        if (m == u"Count") {
+            const auto& entities = state().drawing.entities;
+            return Variant(static_cast<std::int32_t>(std::count_if(entities.begin(), entities.end(), [&](const Entity& e) { return e.paperSpace == paper_; })));
+        }
         Unreachable(m);
     }
     // AddMText (insertion point, width, text): a new multiline text in the active style at the
@@ -647,12 +719,18 @@ protected:
         const auto size = drawing.variables.find(u"TEXTSIZE");
         mtext.height = size != drawing.variables.end() ? size->second.AsDouble() : DefaultVariable(u"TEXTSIZE")->AsDouble();
         mtext.attachmentPoint = 1;
+        mtext.paperSpace = paper_;
         return Variant(MakeEntityObject(shared(), drawing.Add(std::move(mtext))));
     }
+
+private:
+    bool paper_;
 };
 
 constexpr Member kLayoutMembers[] = {{u"Name", Access::Read}, {u"Block", Access::Read}};
 
+// The active layout: "Model", or a paper layout whose block is paper space (also while the user
+// works in one of its model space viewports).
 class LayoutObject final : public SimObject {
 public:
     using SimObject::SimObject;
@@ -661,8 +739,9 @@ public:
 protected:
     std::span<const Member> Members() const override { return kLayoutMembers; }
     Variant Read(std::u16string_view m) override {
-        if (m == u"Name") return Variant(u"Model");
-        if (m == u"Block") return Variant(DispatchPtr(std::make_shared<BlockObject>(shared())));
+        const bool paper = state().drawing.space != WorkSpace::Model;
+        if (m == u"Name") return Variant(paper ? u"Layout1" : u"Model");
+        if (m == u"Block") return Variant(DispatchPtr(std::make_shared<BlockObject>(shared(), paper)));
         Unreachable(m);
     }
 };
@@ -673,7 +752,8 @@ constexpr Member kDocumentMembers[] = {
     {u"Name", Access::Read},           {u"GetVariable", Access::Method},      {u"SetVariable", Access::Method},
     {u"HandleToObject", Access::Method}, {u"Utility", Access::Read},          {u"TextStyles", Access::Read},
     {u"ActiveTextStyle", Access::ReadWrite}, {u"SelectionSets", Access::Read}, {u"ActiveLayout", Access::Read},
-    {u"ModelSpace", Access::Read},     {u"SendCommand", Access::Method},
+    {u"ModelSpace", Access::Read},     {u"SendCommand", Access::Method},     {u"PaperSpace", Access::Read},
+    {u"ActiveSpace", Access::Read},    {u"MSpace", Access::Read},
 };
 
 class DocumentObject final : public SimObject {
@@ -690,7 +770,11 @@ protected:
         if (m == u"TextStyles") return Object<TextStylesObject>();
         if (m == u"SelectionSets") return Object<SelectionSetsObject>();
         if (m == u"ActiveLayout") return Object<LayoutObject>();
-        if (m == u"ModelSpace") return Object<BlockObject>();
+        if (m == u"ModelSpace") return Variant(DispatchPtr(std::make_shared<BlockObject>(shared(), false)));
+        if (m == u"PaperSpace") return Variant(DispatchPtr(std::make_shared<BlockObject>(shared(), true)));
+        // acPaperSpace 0, acModelSpace 1; MSpace: a model space viewport of the layout is current.
+        if (m == u"ActiveSpace") return Variant(std::int32_t{drawing.space == WorkSpace::Model ? 1 : 0});
+        if (m == u"MSpace") return Variant(drawing.space == WorkSpace::ModelViewport);
         if (m == u"ActiveTextStyle") {
             const TextStyle* s = drawing.FindStyle(drawing.activeStyle);
             if (!s) ThrowHostError(u"Key not found");

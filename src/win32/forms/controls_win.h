@@ -359,6 +359,8 @@ public:
     forms::Bounds GetBounds() const override;
     void SetBounds(const forms::Bounds& bounds) override;
     void SetRightToLeftImpl(bool rightToLeft) override;
+    // Tab selects the edit part's text, as in the platform's dialogs: typing then replaces it.
+    void FocusedByKeyboard() override { SelectAll(); }
 
     std::vector<std::u16string> Items() const override { return items_; }
     void SetItems(const std::vector<std::u16string>& items) override;

@@ -86,6 +86,19 @@ TEST_F(AttributeEditorTest, ShowsEveryAttributeDecodedWithItsOwnStyleInBlockOrde
     EXPECT_EQ(AttributeText(block, 0), dosVisual);
 }
 
+// A dynamic block's reference is named after an anonymous block: the caption names the block it
+// was made from (EffectiveName), or the reference's Name when the host does not answer that.
+TEST_F(AttributeEditorTest, CaptionNamesTheEffectiveBlock) {
+    const auto block = AddBlock({{u"S0", u"x"}});
+    EntityOf(block).blockName = u"*U12";
+    EntityOf(block).effectiveName = u"DOOR";
+    user.Then([&](forms::Form& f) { EXPECT_EQ(f.Caption(), u"Velt Attribut Editor : Block:   DOOR"); }).Click(u"BitBtn2");
+    ASSERT_TRUE(module.Edit().ok());
+    sim.InjectFault(simhost::Fault{u"EffectiveName", u"", 0, host::hr::kUnknownName, u"Unknown name"});
+    user.Then([&](forms::Form& f) { EXPECT_EQ(f.Caption(), u"Velt Attribut Editor : Block:   *U12"); }).Click(u"BitBtn2");
+    ASSERT_TRUE(module.Edit().ok());
+}
+
 // A changed value is encoded with its own style; an untouched one goes back exactly as stored,
 // also when decoding and encoding would change it (Windows letters in a DOS Hebrew font).
 TEST_F(AttributeEditorTest, WritesChangedValuesEncodedAndUntouchedOnesAsStored) {
@@ -101,6 +114,7 @@ TEST_F(AttributeEditorTest, WritesChangedValuesEncodedAndUntouchedOnesAsStored) 
     EXPECT_EQ(AttributeText(block, 2), u"y");
     // OK: the closing handler and the command each write every value and redraw once.
     for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(WritesOf(EntityOf(block).attributes[i].handle), 2);
+    sim.RunSentCommands();
     EXPECT_EQ(sim.redraws(), 2);
 }
 
@@ -191,6 +205,7 @@ TEST_F(AttributeEditorTest, BtnHTogglesDirectionCaptionAndLayout) {
     ASSERT_TRUE(module.Edit().ok());
     EXPECT_EQ(ActiveLanguage(), platform::kLangEnglish);
     // The close box writes once, from the closing handler.
+    sim.RunSentCommands();
     EXPECT_EQ(sim.redraws(), 1);
 }
 

@@ -419,7 +419,10 @@ TEST_F(LineEditorTest, EditSelectionModesPromptsAndMessages) {
     const Case cases[] = {
         {"pick a text", 0, {}, {UserAnswer::Pick("2A")}, {pickText}, true, {}},
         {"pick nothing", 0, {}, {UserAnswer::PickNothing()}, {pickText, nothing}, false, {}},
+        // After the pick in empty space: ERRNO is cleared before each pick, so Esc and Enter
+        // are not taken for another miss.
         {"Esc at the pick", 0, {}, {UserAnswer::Escape()}, {pickText}, false, {}},
+        {"Enter at the pick", 0, {}, {UserAnswer::PressEnter()}, {pickText}, false, {}},
         {"pick a line", 0, {}, {UserAnswer::Pick("2D")}, {pickText, u"Entity is not Annotation"}, false, {}},
         {"pick a bare block", 0, {}, {UserAnswer::Pick("2F")}, {pickText}, false, {u"Block without Attributes."}},
         {"handle of a text", 1, u"2A", {}, {}, true, {}},
@@ -431,6 +434,7 @@ TEST_F(LineEditorTest, EditSelectionModesPromptsAndMessages) {
         {"attribute mode, the attribute", 2, {}, {UserAnswer::Pick("2C")}, {pickAttr}, true, {}},
         {"attribute mode -1, nothing", -1, {}, {UserAnswer::PickNothing()}, {pickAttr, nothing}, false, {}},
         {"attribute mode, Esc", 5, {}, {UserAnswer::Escape()}, {pickAttr}, false, {}},
+        {"attribute mode, Enter", 2, {}, {UserAnswer::PressEnter()}, {pickAttr}, false, {}},
     };
     std::size_t lineBefore = 0;
     for (const auto& c : cases) {

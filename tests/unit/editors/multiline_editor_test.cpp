@@ -204,6 +204,7 @@ TEST_F(MultilineEditorTest, ExplodeBoxAndSymbolButtons) {
     ASSERT_TRUE(module.Edit().ok());
     // The text had no paragraph code at its end and the user added no line: none is written.
     EXPECT_EQ(EntityOf(h).textString, u"x%%d%%p%%c");
+    sim.RunSentCommands();
     EXPECT_EQ(sim.redraws(), 1);
 }
 

@@ -142,6 +142,8 @@ TEST_F(FontDefinitions, StyleContextIsOneValueFromTheFontFileAndTheGenerationFla
          {fntType::DosEnglish, true, u"c:\\fonts\\hebdos.shx", FontTypeSource::Definition}},
         {u"arial.ttf", 2, KeptFont::LookupName, {fntType::TrueType, true, u"ARIAL", FontTypeSource::NameRule}},
         {u"zovrin.shx", 4, KeptFont::AsGiven, {fntType::WindowsHeb, false, u"zovrin.shx", FontTypeSource::NameRule}},
+        // The flag's bits: 6 is backward and upside down, so backward.
+        {u"arial.ttf", 6, KeptFont::LookupName, {fntType::TrueType, true, u"ARIAL", FontTypeSource::NameRule}},
         {u"", 0, KeptFont::LookupName, {fntType::TrueType, false, u"", FontTypeSource::NameRule}},
         // Not listed, or listed with no type: the default type, and the context says so.
         {u"simplex.shx", 0, KeptFont::LookupName, {fntType::DosHebrew, false, u"SIMPLEX", FontTypeSource::Default}},

@@ -107,6 +107,7 @@ TEST_F(SimHostTest, PicksComeFromTheScriptedUser) {
     sim.Answer(UserAnswer::Pick("a1", Point{21, 20.5, 0}));
     sim.Answer(UserAnswer::Pick("a1"));
     sim.Answer(UserAnswer::PickNothing());
+    sim.Answer(UserAnswer::PressEnter());
     sim.Answer(UserAnswer::Escape());
 
     const auto text = utility.GetEntity(u"Select text / Block with attributes:");
@@ -117,14 +118,19 @@ TEST_F(SimHostTest, PicksComeFromTheScriptedUser) {
     EXPECT_EQ(block.entity.EntityName(), u"AcDbBlockReference");
     EXPECT_EQ(block.point, (Point{21, 20.5, 0}));
     EXPECT_EQ(utility.GetSubEntity(u"Select block attribute:").entity.EntityName(), u"AcDbAttribute");
-    // Empty space: no object and no error.
-    EXPECT_FALSE(utility.GetEntity(u"Select text / Block with attributes:").entity);
+    // Empty space and Enter fail, each with its ERRNO; Esc leaves ERRNO alone.
+    ExpectHostError([&] { utility.GetEntity(u"Select text / Block with attributes:"); }, kHostError, kPickFailed);
+    EXPECT_EQ(doc.GetVariable(u"ERRNO"), host::Variant(std::int16_t{7}));
+    ExpectHostError([&] { utility.GetEntity(u"Select text / Block with attributes:"); }, kKeywordInput, kKeywordInputText);
+    EXPECT_EQ(doc.GetVariable(u"errno"), host::Variant(std::int16_t{52}));
     ExpectHostError([&] { utility.GetSubEntity(u"Select block attribute:"); }, kHostError, u"Cancelled");
+    EXPECT_EQ(doc.GetVariable(u"ERRNO"), host::Variant(std::int16_t{52}));
     utility.Prompt(u"Nothing selected, repeat the command ");
 
     EXPECT_EQ(sim.commandLine(),
               (std::vector<std::u16string>{u"Select text / Block with attributes:", u"again", u"Select block attribute:",
-                                           u"Select text / Block with attributes:", u"Select block attribute:",
+                                           u"Select text / Block with attributes:", u"Select text / Block with attributes:",
+                                           u"Select block attribute:",
                                            u"Nothing selected, repeat the command "}));
     EXPECT_TRUE(sim.scriptErrors().empty());
 }
@@ -158,6 +164,36 @@ TEST_F(SimHostTest, PointsAndDistances) {
     EXPECT_EQ(corner, (Point{10, 20, 0}));
     EXPECT_EQ(utility.GetDistance(corner, u"Heihgt each line of text:"), 2.5);
     EXPECT_EQ(utility.GetDistance(corner, u"Heihgt each line of text:"), 5.0);  // picked: the distance to the base
+    // A base point left out comes as Missing; an empty value is no point and is refused.
+    ExpectHostError([&] { utility.object()->Call(u"GetPoint", {Variant(), Variant(u"Corner:")}); }, kHostError,
+                    u"Invalid argument Point in GetPoint");
+    sim.Answer(UserAnswer::PressEnter());
+    ExpectHostError([&] { utility.object()->Call(u"GetDistance", {Variant::Missing(), Variant(u"Height:")}); }, kKeywordInput,
+                    kKeywordInputText);
+}
+
+TEST_F(SimHostTest, GetSubEntityFillsEveryOutArgumentInTheHostsShapes) {
+    sim.Answer(UserAnswer::Pick("a1"));
+    sim.Answer(UserAnswer::Pick("t1"));
+    std::array<Arg, 5> args{host::Out(), host::Out(), host::Out(), host::Out(), host::In(Variant(u"Select block attribute:"))};
+    doc.Utility().object()->CallMember(u"GetSubEntity", args);
+    EXPECT_EQ(IAcadEntity(args[0].value.AsDispatch()).EntityName(), u"AcDbAttribute");
+    EXPECT_EQ(args[1].value.AsPoint(), (Point{21, 20, 0}));
+    const host::VariantArray& matrix = args[2].value.AsArray();
+    EXPECT_EQ(matrix.element, host::VarType::R8);
+    EXPECT_EQ(matrix.shape, (std::vector<std::size_t>{4, 4}));
+    ASSERT_EQ(matrix.items.size(), 16u);
+    EXPECT_EQ(matrix.items[0], Variant(1.0));
+    EXPECT_EQ(matrix.items[1], Variant(0.0));
+    // The context: the object id of the block reference that holds the attribute, 64-bit.
+    const host::VariantArray& context = args[3].value.AsArray();
+    EXPECT_EQ(context.element, host::VarType::I8);
+    ASSERT_EQ(context.items.size(), 1u);
+    EXPECT_GT(std::get<std::int64_t>(context.items[0].raw()), std::int64_t{0xFFFFFFFF});
+    // An entity not nested in a block: no context.
+    doc.Utility().object()->CallMember(u"GetSubEntity", args);
+    EXPECT_EQ(args[2].value.AsArray().shape, (std::vector<std::size_t>{4, 4}));
+    EXPECT_TRUE(args[3].value.IsEmpty());
 }
 
 TEST_F(SimHostTest, SelectionSetsKeepTheirNamesAndFilterByEntityType) {
@@ -192,6 +228,8 @@ TEST_F(SimHostTest, ExplodeTurnsTheLastMultilineTextIntoOneTextPerParagraph) {
     EXPECT_EQ(mtext.AttachmentPoint(), 3);
 
     doc.SendCommand(u"EXPLODE l  ");
+    EXPECT_EQ(mtext.TextString(), u"abc\\P\\Pdef\\P");  // queued until the script's call returns
+    sim.RunSentCommands();
     ExpectHostError([&] { mtext.TextString(); }, kHostError, u"Object was erased");
     const auto& entities = sim.drawing().entities;
     ASSERT_EQ(entities.size(), 8u);  // six before, the multiline text gone, two texts
@@ -207,22 +245,30 @@ TEST_F(SimHostTest, ExplodeTurnsTheLastMultilineTextIntoOneTextPerParagraph) {
     EXPECT_EQ(sim.commands().back().effect, "exploded 32 into 33, 34");
 
     doc.SendCommand(u"EXPLODE l  ");  // the last entity is now a text
+    sim.RunSentCommands();
     EXPECT_EQ(sim.drawing().entities.size(), 8u);
 }
 
 TEST_F(SimHostTest, CommandStrings) {
     const std::pair<const char16_t*, const char*> cases[] = {
-        {u"REDRAW", "redraw"},
+        {u"REDRAW ", "redraw"},
+        {u"redraw\n", "redraw"},
         {u"(princ \"\\n\") ", "princ"},
         {u"EXPLODE l ", "unknown"},  // one Enter short: the host would still be selecting
         {u"ZOOM E ", "unknown"},
+        {u"REDRAW", "pending"},  // no Enter: the word stays typed on the command line ...
+        {u"LINE ", "unknown"},   // ... and the next string is typed after it: "REDRAWLINE "
+        {u"REDRAW ", "redraw"},
     };
     for (const auto& [text, effect] : cases) {
         doc.SendCommand(text);
+        EXPECT_EQ(sim.commands().back().effect, "queued");
+        sim.RunSentCommands();
         EXPECT_EQ(sim.commands().back().text, text);
         EXPECT_EQ(sim.commands().back().effect, effect) << sim.commands().size();
     }
-    EXPECT_EQ(sim.redraws(), 1);
+    EXPECT_EQ(sim.commands()[5].effect, "joined to the next");
+    EXPECT_EQ(sim.redraws(), 3);
     EXPECT_EQ(sim.drawing().entities.size(), 6u);
 }
 

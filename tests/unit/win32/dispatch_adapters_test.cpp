@@ -297,7 +297,7 @@ TEST(DispatchFromComObject, CallsInvokeAsItIsMeantToBeCalled) {
     EXPECT_FALSE(d->HasMember(u"Nothing"));
     EXPECT_EQ(d->Get(u"name"), Variant(std::int32_t{5}));
     d->Put(u"Name", Variant(u"Walls"));
-    std::array<Arg, 3> args{Arg{Variant(std::int32_t{1}), true}, In(Variant(u"two")), In(Variant(3.0))};
+    std::array<Arg, 3> args{Arg{Variant(std::int32_t{1}), true, false}, In(Variant(u"two")), In(Variant(3.0))};
     EXPECT_EQ(d->CallMember(u"Pick", args), Variant(std::int32_t{5}));
     EXPECT_EQ(args[0].value, Variant(u"picked"));
 
@@ -421,7 +421,7 @@ TEST_F(ComposedAdapters, CarryOutArguments) {
     EXPECT_EQ(pick.entity.object(), fakes.child);
     EXPECT_EQ(pick.point, (host::Point{1, 2, 0}));
 
-    std::array<Arg, 2> args{Arg{Variant(u"x"), true}, Arg{Variant(std::int32_t{4}), true}};
+    std::array<Arg, 2> args{Arg{Variant(u"x"), true, false}, Arg{Variant(std::int32_t{4}), true, false}};
     d->CallMember(u"Fill", args);
     EXPECT_EQ(args[0].value, Variant(u"x!"));
     EXPECT_EQ(args[1].value, Variant(std::int32_t{8}));
@@ -453,6 +453,7 @@ struct ITestUtility : public IDispatch {
     virtual HRESULT STDMETHODCALLTYPE GetEntity(ITestEntity** entity, VARIANT* point, VARIANT prompt) = 0;
     virtual HRESULT STDMETHODCALLTYPE Scale(double* value, BSTR* text, LONG* count) = 0;
     virtual HRESULT STDMETHODCALLTYPE Fail(LONG code, BSTR message) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetSubEntity(IDispatch** entity, VARIANT* point, VARIANT* matrix, VARIANT* context, VARIANT prompt) = 0;
 };
 constexpr GUID kIidITestEntity = {0x24241728, 0xf1ca, 0x462b, {0x89, 0x89, 0x78, 0xd7, 0xab, 0x5b, 0x86, 0xa8}};
 constexpr GUID kIidITestUtility = {0x33f5ec43, 0x926e, 0x4a3b, {0xaa, 0x2a, 0xf8, 0xe2, 0x49, 0x3f, 0x85, 0x37}};
@@ -490,9 +491,12 @@ public:
         return E_NOINTERFACE;
     }
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) noexcept override {
-        *count = 1;
+        *count = publishesTypes ? 1 : 0;
         return S_OK;
     }
+    // False: a host whose Invoke still checks the declared types but that gives no type
+    // information out.
+    bool publishesTypes = true;
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) noexcept override { return info_.dispatchView.CopyTo(info); }
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) noexcept override {
         return ::DispGetIDsOfNames(info_.interfaceView.get(), names, count, ids);
@@ -543,6 +547,31 @@ public:
         ::SetErrorInfo(0, info.get());
         return static_cast<HRESULT>(code);
     }
+    HRESULT STDMETHODCALLTYPE GetSubEntity(IDispatch** entity, VARIANT* point, VARIANT* matrix, VARIANT* context, VARIANT prompt) noexcept override {
+        lastPrompt = V_VT(&prompt) == VT_BSTR ? FromBstr(V_BSTR(&prompt)) : u"?";
+        *entity = new TestEntity();
+        *point = ToComVariant(Variant(host::Point{21, 20, 0})).release();
+        // The identity, as a two-dimensional safe array.
+        SAFEARRAYBOUND bounds[2] = {{4, 0}, {4, 0}};
+        SAFEARRAY* m = ::SafeArrayCreate(VT_R8, 2, bounds);
+        for (LONG i = 0; i < 4; ++i) {
+            for (LONG j = 0; j < 4; ++j) {
+                LONG at[2] = {i, j};
+                double value = i == j ? 1.0 : 0.0;
+                ::SafeArrayPutElement(m, at, &value);
+            }
+        }
+        V_VT(matrix) = VT_ARRAY | VT_R8;
+        V_ARRAY(matrix) = m;
+        // The block reference's object id, a 64-bit integer.
+        SAFEARRAY* ids = ::SafeArrayCreateVector(VT_I8, 0, 1);
+        LONG first = 0;
+        LONGLONG id = 0x7FF6A0001230LL;
+        ::SafeArrayPutElement(ids, &first, &id);
+        V_VT(context) = VT_ARRAY | VT_I8;
+        V_ARRAY(context) = ids;
+        return S_OK;
+    }
     std::u16string lastPrompt;
 };
 
@@ -559,7 +588,7 @@ TEST(DispatchFromTypeLibraryObject, PassesOutArgumentsAsTheTypesTheParametersDec
     EXPECT_EQ(entity->Get(u"Handle"), Variant(u"2A"));
     EXPECT_EQ(pick[1].value.AsPoint(), (host::Point{1, 2, 0}));
 
-    std::array<Arg, 3> scale{Arg{Variant(1.25), true}, Arg{Variant(u"ab"), true}, Arg{Variant(std::int32_t{3}), true}};
+    std::array<Arg, 3> scale{Arg{Variant(1.25), true, false}, Arg{Variant(u"ab"), true, false}, Arg{Variant(std::int32_t{3}), true, false}};
     utility->CallMember(u"scale", scale);
     EXPECT_EQ(scale[0].value, Variant(2.5));
     EXPECT_EQ(scale[1].value, Variant(u"abab"));
@@ -576,6 +605,89 @@ TEST(DispatchFromTypeLibraryObject, ReadsTheErrorInformationOfAFailedMethod) {
         EXPECT_EQ(e.code(), kGone);
         EXPECT_EQ(e.message(), u"Gone");
     }
+}
+
+// The CAD program fills all four out arguments of GetSubEntity: the matrix is a 4x4 array, the
+// context an array of 64-bit ids. What the caller does not read is left as it came; read, any
+// of these shapes converts.
+TEST(DispatchFromTypeLibraryObject, TakesGetSubEntityWithItsMatrixAndObjectIds) {
+    const ComApartment apartment;
+    auto* raw = new TestUtility();
+    const host::DispatchPtr utility = DispatchFromComObject(ComPtr<IDispatch>::Attach(raw));
+
+    const host::Pick pick = host::IAcadUtility(utility).GetSubEntity(u"Select block attribute:");
+    EXPECT_EQ(raw->lastPrompt, u"Select block attribute:");
+    ASSERT_TRUE(pick.entity);
+    EXPECT_EQ(pick.entity.Handle(), u"2A");
+    EXPECT_EQ(pick.point, (host::Point{21, 20, 0}));
+
+    std::array<Arg, 5> all{Out(), Out(), Out(), Out(), In(Variant(u"again"))};
+    utility->CallMember(u"GetSubEntity", all);
+    const host::VariantArray& matrix = all[2].value.AsArray();
+    EXPECT_EQ(matrix.shape, (std::vector<std::size_t>{4, 4}));
+    ASSERT_EQ(matrix.items.size(), 16u);
+    EXPECT_EQ(matrix.items[0], Variant(1.0));
+    EXPECT_EQ(matrix.items[5], Variant(1.0));
+    EXPECT_EQ(matrix.items[1], Variant(0.0));
+    EXPECT_EQ(all[3].value, Variant::Int64Array({0x7FF6A0001230LL}));
+}
+
+// A host whose Invoke checks the declared types but publishes no type information: the object
+// first goes as a VARIANT reference, is refused at its slot, and goes once more as an object
+// reference.
+TEST(DispatchFromTypeLibraryObject, RetriesARefusedOutReferenceWithTheOtherForm) {
+    const ComApartment apartment;
+    auto* raw = new TestUtility();
+    raw->publishesTypes = false;
+    const host::DispatchPtr utility = DispatchFromComObject(ComPtr<IDispatch>::Attach(raw));
+    const host::Pick pick = host::IAcadUtility(utility).GetEntity(u"Select text:");
+    ASSERT_TRUE(pick.entity);
+    EXPECT_EQ(pick.entity.Handle(), u"2A");
+    EXPECT_EQ(pick.point, (host::Point{1, 2, 0}));
+}
+
+// Our Dispatch as a COM object with published type information: GetTypeInfo gives it, and a
+// VARIANT reference at an "[out] IDispatch**" parameter is refused as a type library's Invoke
+// refuses it; the adapter, reading the type information, passes the typed reference.
+TEST(ComObjectFromDispatchWithTypes, PublishesTypeInformationAndChecksTypedReferences) {
+    const ComApartment apartment;
+    const TypeInfoViews views = LoadTestTypeInfo(kIidITestUtility);
+    ASSERT_TRUE(views.dispatchView);
+    ITypeInfo* utilityType = views.dispatchView.get();
+    PublishTypeInformation([utilityType](const host::Dispatch&) { return ComPtr<ITypeInfo>::Copy(utilityType); });
+    struct Unpublish {
+        ~Unpublish() { PublishTypeInformation(nullptr); }
+    } unpublish;
+
+    Fakes fakes;
+    const ComPtr<IDispatch> object = ComObjectFromDispatch(fakes.root);
+    UINT count = 0;
+    ASSERT_EQ(object->GetTypeInfoCount(&count), S_OK);
+    EXPECT_EQ(count, 1u);
+
+    const DISPID id = IdOf(*object.get(), L"GetEntity");
+    VARIANT entity;
+    VARIANT point;
+    ::VariantInit(&entity);
+    ::VariantInit(&point);
+    VARIANT slots[3];
+    V_VT(&slots[0]) = VT_BSTR;
+    V_BSTR(&slots[0]) = ::SysAllocString(L"Select:");
+    V_VT(&slots[1]) = VT_BYREF | VT_VARIANT;
+    V_VARIANTREF(&slots[1]) = &point;
+    V_VT(&slots[2]) = VT_BYREF | VT_VARIANT;
+    V_VARIANTREF(&slots[2]) = &entity;
+    DISPPARAMS params{slots, nullptr, 3, 0};
+    UINT argErr = 99;
+    EXPECT_EQ(object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr, nullptr, &argErr), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(argErr, 2u);  // the object, the first argument
+    ::SysFreeString(V_BSTR(&slots[0]));
+
+    // Through the foreign layer, so the adapter calls COM and not our Dispatch directly.
+    const host::DispatchPtr d = DispatchFromComObject(ForeignDispatch::Wrap(object.Clone()));
+    const host::Pick pick = host::IAcadUtility(d).GetEntity(u"Select text:");
+    EXPECT_EQ(pick.entity.object(), fakes.child);
+    EXPECT_EQ(pick.point, (host::Point{1, 2, 0}));
 }
 
 }  // namespace

@@ -34,10 +34,13 @@ TEST_P(VariantRoundTrip, WritesTheExpectedTypeAndReadsBackEqual) {
     if ((c.vt & VT_ARRAY) != 0) {
         SAFEARRAY* array = V_ARRAY(&com.get());
         ASSERT_NE(array, nullptr);
-        EXPECT_EQ(::SafeArrayGetDim(array), 1u);
-        LONG lower = -1;
-        ASSERT_EQ(::SafeArrayGetLBound(array, 1, &lower), S_OK);
-        EXPECT_EQ(lower, 0);
+        const auto& shape = c.value.AsArray().shape;
+        EXPECT_EQ(::SafeArrayGetDim(array), shape.empty() ? 1u : shape.size());
+        for (UINT d = 1; d <= ::SafeArrayGetDim(array); ++d) {
+            LONG lower = -1;
+            ASSERT_EQ(::SafeArrayGetLBound(array, d, &lower), S_OK);
+            EXPECT_EQ(lower, 0);
+        }
     }
     EXPECT_EQ(FromComVariant(com.get()), c.value);
 }
@@ -51,13 +54,18 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTrip{"EmbeddedNul", Variant(std::u16string(u"a\0b", 3)), VT_BSTR},
                       RoundTrip{"Point", Variant(host::Point{1.5, -2, 3}), VT_ARRAY | VT_R8},
                       RoundTrip{"Filter", Variant::Int16Array({0, 8}), VT_ARRAY | VT_I2},
-                      RoundTrip{"I4Array", Variant(VariantArray{VarType::I4, {Variant(std::int32_t{7}), Variant(std::int32_t{-1})}}), VT_ARRAY | VT_I4},
-                      RoundTrip{"BoolArray", Variant(VariantArray{VarType::Bool, {Variant(true), Variant(false)}}), VT_ARRAY | VT_BOOL},
-                      RoundTrip{"StringArray", Variant(VariantArray{VarType::BStr, {Variant(u"TEXT"), Variant(u"")}}), VT_ARRAY | VT_BSTR},
+                      RoundTrip{"I4Array", Variant(VariantArray{VarType::I4, {Variant(std::int32_t{7}), Variant(std::int32_t{-1})}, {}}), VT_ARRAY | VT_I4},
+                      RoundTrip{"BoolArray", Variant(VariantArray{VarType::Bool, {Variant(true), Variant(false)}, {}}), VT_ARRAY | VT_BOOL},
+                      RoundTrip{"StringArray", Variant(VariantArray{VarType::BStr, {Variant(u"TEXT"), Variant(u"")}, {}}), VT_ARRAY | VT_BSTR},
                       RoundTrip{"Mixed", Variant::VariantArrayOf({Variant(u"TEXT"), Variant(1.5), Variant(true), Variant()}), VT_ARRAY | VT_VARIANT},
                       RoundTrip{"Nested", Variant::VariantArrayOf({Variant::DoubleArray({1, 2}), Variant::Int16Array({3})}), VT_ARRAY | VT_VARIANT},
                       RoundTrip{"EmptyArray", Variant::DoubleArray({}), VT_ARRAY | VT_R8},
-                      RoundTrip{"NoObject", Variant(host::DispatchPtr{}), VT_DISPATCH}),
+                      RoundTrip{"NoObject", Variant(host::DispatchPtr{}), VT_DISPATCH},
+                      RoundTrip{"Missing", Variant::Missing(), VT_ERROR},
+                      RoundTrip{"I8", Variant(std::int64_t{1LL << 40}), VT_I8},
+                      RoundTrip{"ObjectIds", Variant::Int64Array({0x7FF6A0001230LL, -1}), VT_ARRAY | VT_I8},
+                      RoundTrip{"Matrix2x3", Variant(VariantArray{VarType::R8, {Variant(1.0), Variant(2.0), Variant(3.0), Variant(4.0), Variant(5.0), Variant(6.0)}, {2, 3}}),
+                                VT_ARRAY | VT_R8}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(VariantConvert, OurObjectsComeBackAsThemselves) {
@@ -65,7 +73,7 @@ TEST(VariantConvert, OurObjectsComeBackAsThemselves) {
     auto first = std::make_shared<FakeObject>();
     auto second = std::make_shared<FakeObject>();
     const Variant single{host::DispatchPtr(first)};
-    const Variant array(VariantArray{VarType::Dispatch, {Variant(host::DispatchPtr(first)), Variant(host::DispatchPtr(second))}});
+    const Variant array(VariantArray{VarType::Dispatch, {Variant(host::DispatchPtr(first)), Variant(host::DispatchPtr(second))}, {}});
     const Variant inVariants = Variant::VariantArrayOf({Variant(host::DispatchPtr(second))});
     for (const Variant* v : {&single, &array, &inVariants}) {
         const UniqueVariant com = ToComVariant(*v);
@@ -110,10 +118,11 @@ TEST(VariantConvert, ReadsWhatOthersWrite) {
         {"ByRefArray", [&](VARIANT& v) { V_VT(&v) = VT_BYREF | VT_ARRAY | VT_R8; V_ARRAYREF(&v) = &arrayRef; }, Variant::DoubleArray({10, 20, 30})},
         {"OneBasedArray", [&](VARIANT& v) { V_VT(&v) = VT_ARRAY | VT_R8; V_ARRAY(&v) = oneBased.get(); }, Variant::DoubleArray({10, 20, 30})},
         {"Null", [](VARIANT& v) { V_VT(&v) = VT_NULL; }, Variant()},
-        {"Missing", [](VARIANT& v) { V_VT(&v) = VT_ERROR; V_ERROR(&v) = DISP_E_PARAMNOTFOUND; }, Variant()},
+        {"Missing", [](VARIANT& v) { V_VT(&v) = VT_ERROR; V_ERROR(&v) = DISP_E_PARAMNOTFOUND; }, Variant::Missing()},
+        {"OtherError", [](VARIANT& v) { V_VT(&v) = VT_ERROR; V_ERROR(&v) = E_FAIL; }, Variant()},
         {"UI1", [](VARIANT& v) { V_VT(&v) = VT_UI1; V_UI1(&v) = 200; }, Variant(std::int32_t{200})},
         {"UI4", [](VARIANT& v) { V_VT(&v) = VT_UI4; V_UI4(&v) = 7; }, Variant(std::int32_t{7})},
-        {"BigI8", [](VARIANT& v) { V_VT(&v) = VT_I8; V_I8(&v) = 1LL << 40; }, Variant(static_cast<double>(1LL << 40))},
+        {"BigI8", [](VARIANT& v) { V_VT(&v) = VT_I8; V_I8(&v) = 1LL << 40; }, Variant(std::int64_t{1LL << 40})},
         {"R4", [](VARIANT& v) { V_VT(&v) = VT_R4; V_R4(&v) = 1.5f; }, Variant(1.5)},
         {"Currency", [](VARIANT& v) { V_VT(&v) = VT_CY; V_CY(&v).int64 = 25000; }, Variant(2.5)},
     };
@@ -129,11 +138,8 @@ TEST(VariantConvert, ReadsWhatOthersWrite) {
 
 TEST(VariantConvert, WhatCannotBeConvertedIsATypeMismatch) {
     const ComApartment apartment;
-    SAFEARRAYBOUND bounds[2] = {{2, 0}, {2, 0}};
-    UniqueSafeArray twoD(::SafeArrayCreate(VT_R8, 2, bounds));
     UniqueSafeArray bytes(::SafeArrayCreateVector(VT_UI1, 0, 2));
     const std::pair<const char*, std::function<void(VARIANT&)>> reads[] = {
-        {"TwoDimensions", [&](VARIANT& v) { V_VT(&v) = VT_ARRAY | VT_R8; V_ARRAY(&v) = twoD.get(); }},
         {"ByteArray", [&](VARIANT& v) { V_VT(&v) = VT_ARRAY | VT_UI1; V_ARRAY(&v) = bytes.get(); }},
         {"Record", [](VARIANT& v) { V_VT(&v) = VT_RECORD; }},
     };
@@ -149,9 +155,10 @@ TEST(VariantConvert, WhatCannotBeConvertedIsATypeMismatch) {
             EXPECT_EQ(e.code(), DISP_E_TYPEMISMATCH);
         }
     }
-    const Variant writes[] = {Variant(VariantArray{VarType::I2, {Variant(std::int32_t{70000})}}),
-                              Variant(VariantArray{VarType::R8, {Variant(u"not a number")}}),
-                              Variant(VariantArray{VarType::Array, {Variant::DoubleArray({1})}})};
+    const Variant writes[] = {Variant(VariantArray{VarType::I2, {Variant(std::int32_t{70000})}, {}}),
+                              Variant(VariantArray{VarType::R8, {Variant(u"not a number")}, {}}),
+                              Variant(VariantArray{VarType::Array, {Variant::DoubleArray({1})}, {}}),
+                              Variant(VariantArray{VarType::R8, {Variant(1.0), Variant(2.0), Variant(3.0)}, {2, 2}})};
     for (std::size_t i = 0; i < std::size(writes); ++i) {
         SCOPED_TRACE(i);
         try {

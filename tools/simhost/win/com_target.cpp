@@ -151,10 +151,19 @@ private:
 
 }  // namespace
 
+// The class the host runs as: simhost's own when the version-independent ProgID names it, else
+// the versioned class (simhost registered only as one version of the CAD program).
+CLSID RunningClass() {
+    CLSID clsid{};
+    if (SUCCEEDED(::CLSIDFromProgID(kHostProgId, &clsid)) && IsEqualCLSID(clsid, kSimHostClsid)) return kSimHostClsid;
+    if (SUCCEEDED(::CLSIDFromProgID(kHostVersionedProgId, &clsid)) && IsEqualCLSID(clsid, kSimHostVersionedClsid)) return kSimHostVersionedClsid;
+    return kSimHostClsid;
+}
+
 AddInSession::AddInSession(const host::DispatchPtr& runningHost) {
     if (runningHost) {
         host_ = win32::ComObjectFromDispatch(runningHost);
-        if (const HRESULT hr = ::RegisterActiveObject(host_.get(), kSimHostClsid, ACTIVEOBJECT_STRONG, &cookie_); FAILED(hr)) {
+        if (const HRESULT hr = ::RegisterActiveObject(host_.get(), RunningClass(), ACTIVEOBJECT_STRONG, &cookie_); FAILED(hr)) {
             cookie_ = 0;
             throw std::runtime_error("cannot put the host in the running object table: " + Describe(hr));
         }

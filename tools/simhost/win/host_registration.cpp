@@ -15,7 +15,7 @@ using win32::UniqueHkey;
 
 constexpr wchar_t kClassesKey[] = L"Software\\Classes";
 
-std::wstring ClassKey() { return L"CLSID\\" + win32::GuidString(kSimHostClsid); }
+std::wstring ClassKey(const SimHostIdentity& identity) { return L"CLSID\\" + win32::GuidString(identity.clsid); }
 
 RegistrationResult Failure(LSTATUS status, std::wstring what) {
     return RegistrationResult{HRESULT_FROM_WIN32(status), std::move(what)};
@@ -48,38 +48,38 @@ LSTATUS DeleteTree(HKEY parent, const std::wstring& subkey) {
 }
 
 // True when the ProgID is there and names a class other than ours.
-bool ProgIdTaken(HKEY classes, std::wstring& owner) {
-    const auto clsid = DefaultValue(classes, std::wstring(kHostProgId) + L"\\CLSID");
+bool ProgIdTaken(HKEY classes, const SimHostIdentity& identity, std::wstring& owner) {
+    const auto clsid = DefaultValue(classes, std::wstring(identity.progId) + L"\\CLSID");
     if (!clsid) return false;
     owner = *clsid;
-    return ::CompareStringOrdinal(clsid->c_str(), -1, win32::GuidString(kSimHostClsid).c_str(), -1, TRUE) != CSTR_EQUAL;
+    return ::CompareStringOrdinal(clsid->c_str(), -1, win32::GuidString(identity.clsid).c_str(), -1, TRUE) != CSTR_EQUAL;
 }
 
-RegistrationResult Unregister(HKEY classes) {
+RegistrationResult Unregister(HKEY classes, const SimHostIdentity& identity) {
     std::wstring owner;
-    if (!ProgIdTaken(classes, owner)) {
-        if (const LSTATUS s = DeleteTree(classes, kHostProgId); s != ERROR_SUCCESS) return Failure(s, L"cannot remove the ProgID's key");
+    if (!ProgIdTaken(classes, identity, owner)) {
+        if (const LSTATUS s = DeleteTree(classes, identity.progId); s != ERROR_SUCCESS) return Failure(s, L"cannot remove the ProgID's key");
     }
-    if (const LSTATUS s = DeleteTree(classes, ClassKey()); s != ERROR_SUCCESS) return Failure(s, L"cannot remove the class key");
+    if (const LSTATUS s = DeleteTree(classes, ClassKey(identity)); s != ERROR_SUCCESS) return Failure(s, L"cannot remove the class key");
     return {};
 }
 
 }  // namespace
 
-RegistrationResult RegisterSimHost(const std::wstring& exePath) noexcept {
+RegistrationResult RegisterSimHost(const std::wstring& exePath, const SimHostIdentity& identity) noexcept {
     try {
         UniqueHkey classes;
         LSTATUS status = ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, kClassesKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr,
                                            classes.put(), nullptr);
         if (status != ERROR_SUCCESS) return Failure(status, L"cannot open HKEY_LOCAL_MACHINE\\Software\\Classes for writing");
         std::wstring owner;
-        if (ProgIdTaken(classes.get(), owner)) {
-            return RegistrationResult{E_ACCESSDENIED, std::wstring(kHostProgId) + L" is registered to " + owner +
+        if (ProgIdTaken(classes.get(), identity, owner)) {
+            return RegistrationResult{E_ACCESSDENIED, std::wstring(identity.progId) + L" is registered to " + owner +
                                                           L" (a CAD program); simhost leaves it alone"};
         }
-        const std::wstring progId(kHostProgId);
-        const std::wstring clsid = win32::GuidString(kSimHostClsid);
-        const std::wstring classKey = ClassKey();
+        const std::wstring progId(identity.progId);
+        const std::wstring clsid = win32::GuidString(identity.clsid);
+        const std::wstring classKey = ClassKey(identity);
         const std::pair<std::wstring, std::wstring> keys[] = {
             {progId, kSimHostDescription},
             {progId + L"\\CLSID", clsid},
@@ -90,7 +90,7 @@ RegistrationResult RegisterSimHost(const std::wstring& exePath) noexcept {
         for (const auto& [key, value] : keys) {
             status = SetDefault(classes.get(), key, value);
             if (status != ERROR_SUCCESS) {
-                static_cast<void>(Unregister(classes.get()));
+                static_cast<void>(Unregister(classes.get(), identity));
                 return Failure(status, L"cannot write " + key);
             }
         }
@@ -106,7 +106,10 @@ RegistrationResult UnregisterSimHost() noexcept {
         const LSTATUS status = ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kClassesKey, 0, KEY_READ | KEY_WRITE, classes.put());
         if (status == ERROR_FILE_NOT_FOUND) return {};
         if (status != ERROR_SUCCESS) return Failure(status, L"cannot open HKEY_LOCAL_MACHINE\\Software\\Classes for writing");
-        return Unregister(classes.get());
+        for (const SimHostIdentity& identity : {kSimHostIdentity, kSimHostVersionedIdentity}) {
+            if (RegistrationResult r = Unregister(classes.get(), identity); !r.ok()) return r;
+        }
+        return {};
     } catch (...) {
         return RegistrationResult{E_OUTOFMEMORY, L"out of memory"};
     }

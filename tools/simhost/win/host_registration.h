@@ -10,12 +10,18 @@
 //   CLSID\{6C1862B5-...}\ProgID           (default) "BricscadApp.AcadApplication"
 //   CLSID\{6C1862B5-...}\LocalServer32    (default) the quoted path of simhost.exe
 //
+// --register-versioned writes the same for simhost as one version of the CAD program:
+// "BricscadApp.AcadApplication.24" and its own class {3B0E8C1D-...}, and no version-independent
+// ProgID. --unregister removes both.
+//
 // A ProgID that already names another class belongs to a real CAD program: registering then
 // refuses and unregistering leaves it alone.
 
 #include <windows.h>
 
 #include <string>
+
+#include "simhost/win/simhost_class.h"
 
 namespace lumo::simhost::win {
 
@@ -26,9 +32,9 @@ struct RegistrationResult {
 };
 
 // Writes the keys with `exePath` as the local server. A failure removes what was written.
-RegistrationResult RegisterSimHost(const std::wstring& exePath) noexcept;
+RegistrationResult RegisterSimHost(const std::wstring& exePath, const SimHostIdentity& identity = kSimHostIdentity) noexcept;
 
-// Removes the keys; keys that are not there are no failure.
+// Removes the keys of both identities; keys that are not there are no failure.
 RegistrationResult UnregisterSimHost() noexcept;
 
 }  // namespace lumo::simhost::win

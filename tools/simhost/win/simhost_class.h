@@ -12,6 +12,20 @@ inline constexpr GUID kSimHostClsid = {0x6c1862b5, 0x1f74, 0x43c5, {0x8b, 0x1c, 
 inline constexpr wchar_t kHostProgId[] = L"BricscadApp.AcadApplication";
 inline constexpr wchar_t kSimHostDescription[] = L"Lumo simulated CAD host";
 
+// simhost as one version of the CAD program, registered only under a versioned ProgID (as a
+// second, older version installed beside a newer one is found): a class of its own.
+// {3B0E8C1D-5F2A-4E6B-9C47-1A2D3E4F5061}
+inline constexpr GUID kSimHostVersionedClsid = {0x3b0e8c1d, 0x5f2a, 0x4e6b, {0x9c, 0x47, 0x1a, 0x2d, 0x3e, 0x4f, 0x50, 0x61}};
+inline constexpr wchar_t kHostVersionedProgId[] = L"BricscadApp.AcadApplication.24";
+
+// A ProgID and the class simhost registers under it.
+struct SimHostIdentity {
+    const wchar_t* progId;
+    GUID clsid;
+};
+inline constexpr SimHostIdentity kSimHostIdentity{kHostProgId, kSimHostClsid};
+inline constexpr SimHostIdentity kSimHostVersionedIdentity{kHostVersionedProgId, kSimHostVersionedClsid};
+
 // The add-in's class, as the CAD program's scripts create it.
 inline constexpr wchar_t kAddInProgId[] = L"Lumo.Lumtext";
 

@@ -1,8 +1,10 @@
 // simhost.exe: the stand-in CAD program on Windows.
 //
-//   simhost.exe --register | --unregister
+//   simhost.exe --register | --register-versioned | --unregister
 //       registers (removes) "BricscadApp.AcadApplication" machine-wide as simhost's class, for
-//       test prefixes (see host_registration.h). Exit status 0 done, 1 failed.
+//       test prefixes (see host_registration.h); --register-versioned registers simhost only as
+//       "BricscadApp.AcadApplication.24", a class of its own, and a scenario run then puts the
+//       host in the running object table under that class. Exit status 0 done, 1 failed.
 //   simhost.exe --scenario SCENARIO.json [--out RESULT.json] [--expect EXPECTED.json] [--screenshots DIR] [--keep-settings]
 //       runs a scenario through the real lumo.dll (see com_target.h), with the options and exit
 //       status of lumo-scenario (scenario_tool.h); 3 when a call of the add-in does not return.
@@ -38,6 +40,7 @@
 #include "simhost/win/host_registration.h"
 #include "simhost/win/interactive.h"
 #include "simhost/win/local_server.h"
+#include "simhost/win/published_types.h"
 #include "simhost/win/simhost_class.h"
 #include "simhost/win/soak.h"
 #include "win32/own_module.h"
@@ -51,7 +54,7 @@ using namespace lumo;
 using namespace lumo::simhost::win;
 
 constexpr const char* kUsage =
-    "usage: simhost.exe --register | --unregister\n"
+    "usage: simhost.exe --register | --register-versioned | --unregister\n"
     "       simhost.exe --scenario SCENARIO.json [--out RESULT.json] [--expect EXPECTED.json] [--screenshots DIR] [--keep-settings]\n"
     "       simhost.exe --interactive SCENARIO.json [--out RESULT.json]\n"
     "       simhost.exe --soak ROUNDS [--every K] [--csv FILE] SCENARIO.json...\n"
@@ -83,17 +86,17 @@ bool CanShowWindows() {
 
 std::string Narrow(const std::wstring& text) { return Utf16ToUtf8(win32::FromWide(text)); }
 
-int Registration(bool add) {
+int Registration(bool add, const SimHostIdentity& identity = kSimHostIdentity) {
     const std::wstring exe = win32::OwnModulePath();
-    const RegistrationResult r = add ? RegisterSimHost(exe) : UnregisterSimHost();
+    const RegistrationResult r = add ? RegisterSimHost(exe, identity) : UnregisterSimHost();
     if (!r.ok()) {
         std::cerr << "simhost: " << (add ? "registering" : "unregistering") << " failed: " << Narrow(r.problem) << " (0x" << std::hex
                   << static_cast<unsigned long>(r.code) << std::dec << ")\n";
         return 1;
     }
-    const std::string clsid = Narrow(win32::GuidString(kSimHostClsid));
-    if (add) std::cout << "simhost: BricscadApp.AcadApplication registered as " << clsid << ", local server " << Narrow(exe) << "\n";
-    else std::cout << "simhost: registration of " << clsid << " removed\n";
+    const std::string clsid = Narrow(win32::GuidString(identity.clsid));
+    if (add) std::cout << "simhost: " << Narrow(identity.progId) << " registered as " << clsid << ", local server " << Narrow(exe) << "\n";
+    else std::cout << "simhost: registrations removed\n";
     return 0;
 }
 
@@ -142,6 +145,9 @@ int Run(const std::vector<std::string>& args) {
     }
     const std::string& mode = args[0];
     if ((mode == "--register" || mode == "--unregister") && args.size() == 1) return Registration(mode == "--register");
+    if (mode == "--register-versioned" && args.size() == 1) return Registration(true, kSimHostVersionedIdentity);
+    // The host objects publish simhost's type library, as the CAD program's do.
+    PublishSimHostTypes();
     if (mode == "-Embedding" || mode == "/Embedding" || mode == "-embedding" || mode == "/embedding") {
         const Apartment apartment;
         return apartment.ok() ? RunLocalServer() : 1;
