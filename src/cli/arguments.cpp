@@ -82,4 +82,22 @@ std::unique_ptr<TfrmFonts> OpenDefinitionFile(const std::string* fileArg) {
     return std::make_unique<TfrmFonts>(TfrmFonts::DefinitionFile{PathFromUtf8(*fileArg)});
 }
 
+namespace {
+
+std::string TypeList() {
+    std::string list;
+    for (const auto key : FontTypeKeys) {
+        if (!list.empty()) list += ", ";
+        list += key;
+    }
+    return list;
+}
+
+}  // namespace
+
+fntType ParseType(std::string_view key) {
+    if (const auto type = FontTypeFromKey(key)) return *type;
+    throw ArgumentError{"unknown type '" + std::string(key) + "' (one of " + TypeList() + ")"};
+}
+
 }  // namespace lumo::cli

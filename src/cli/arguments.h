@@ -50,6 +50,9 @@ std::optional<ParsedArgs> ParseCommand(std::span<const std::string> args, std::i
                                        std::initializer_list<std::string_view> flagOptions, std::ostream& out,
                                        std::initializer_list<std::string_view> repeatedOptions = {});
 
+// A font type by its key, any letter case; an ArgumentError naming the keys otherwise.
+fntType ParseType(std::string_view key);
+
 // A font file name from the command line, as the holder takes it.
 std::u16string FontNameArg(std::string_view arg);
 
