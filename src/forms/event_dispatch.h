@@ -1,8 +1,9 @@
 #pragma once
 // The one place where the window framework runs event handlers. An error that escapes a
 // handler is shown to the user in a message box and goes no further, so the window stays open:
-// the text is the UTF-16 message of a host AutomationError, the what() of any other standard
-// exception. Both backends run every handler through Fire.
+// the text is the one the COM method boundary gives the error (host::DescribeCaughtException:
+// an AutomationError's message, a standard exception's what(), "Out of memory", "Unexpected
+// error"), or its code when there is no text. Both backends run every handler through Fire.
 
 #include <exception>
 #include <functional>

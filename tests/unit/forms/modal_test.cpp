@@ -123,16 +123,18 @@ TEST_F(FormTest, ErrorInAHandlerIsShownAndTheWindowStaysOpen) {
         if (step == 1) throw host::AutomationError(host::hr::kFail, u"שגיאה במארח");
         if (step == 2) throw std::runtime_error("plain failure");
         if (step == 3) throw host::AutomationError(static_cast<host::HResult>(0x80020009), u"");
+        if (step == 4) throw 42;  // read as the COM boundary reads it
     };
     user().Type(u"Edit1", u"abcd").Then([&](forms::Form& f) { EXPECT_TRUE(f.Visible()); }).Click(u"btnOk");
     EXPECT_EQ(form->ShowModal(), forms::ModalResult::Ok);
     EXPECT_EQ(edit->Text(), u"abcd") << "the change itself stands";
-    ASSERT_EQ(boxes().size(), 3u);
+    ASSERT_EQ(boxes().size(), 4u);
     EXPECT_EQ(boxes()[0].text, u"שגיאה במארח");
     EXPECT_EQ(boxes()[0].icon, forms::MsgIcon::Error);
     EXPECT_EQ(boxes()[0].buttons, forms::MsgButtons::Ok);
     EXPECT_EQ(boxes()[1].text, u"plain failure");
     EXPECT_EQ(boxes()[2].text, u"Automation error 0x80020009");
+    EXPECT_EQ(boxes()[3].text, u"Unexpected error");
 }
 
 TEST_F(FormTest, ErrorInTheCloseHandlerKeepsTheWindowOpen) {
