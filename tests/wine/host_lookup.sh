@@ -29,13 +29,7 @@ if [[ -z ${DISPLAY:-} ]]; then
 fi
 # shellcheck source=simhost_prefix.sh
 source "$HERE/simhost_prefix.sh"
-finish() {
-  unregister_both
-  drop_unmanaged
-}
-trap finish EXIT
-unregister_both
-leave_unmanaged
+own_the_prefix
 
 run() {  # NAME: runs tests/wine/NAME.json against its expected result, in the foreground
   timeout -k 10 "$SECONDS_PER_RUN" wine "$SIMHOST" --scenario "$(winpath "$HERE/$1.json")" --expect "$(winpath "$HERE/$1.expected.json")" 2>&1

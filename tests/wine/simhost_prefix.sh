@@ -26,3 +26,10 @@ unregister_both() {
   timeout 60 wine "$SIMHOST" --unregister >/dev/null 2>&1
   timeout 60 wine regsvr32 /s /u "$dll_w" >/dev/null 2>&1
 }
+# A run that registers lumo.dll and simhost.exe itself: nothing of an earlier run left
+# registered, simhost.exe's windows unmanaged, and both put back however the script ends.
+own_the_prefix() {
+  trap 'unregister_both; drop_unmanaged' EXIT
+  unregister_both
+  leave_unmanaged
+}

@@ -20,13 +20,7 @@ if [[ -z ${DISPLAY:-} ]]; then
 fi
 # shellcheck source=simhost_prefix.sh
 source "$HERE/simhost_prefix.sh"
-finish() {
-  unregister_both
-  drop_unmanaged
-}
-trap finish EXIT
-unregister_both
-leave_unmanaged
+own_the_prefix
 if ! timeout 60 wine regsvr32 /s "$dll_w" || ! timeout 60 wine "$SIMHOST" --register >/dev/null 2>&1; then
   echo "FAIL: lumo.dll or simhost.exe could not be registered"
   exit 1
