@@ -8,6 +8,7 @@
 #include "codec/cp1255.h"
 #include "codec/dos_codes.h"
 #include "fonts/TfrmFonts.h"
+#include "support/conversion_holder.h"
 #include "support/hebrew_notation.h"
 
 namespace lumo {
@@ -16,17 +17,7 @@ namespace {
 using test::Heb;
 using test::WinBytes;
 
-// A holder whose definition file does not exist: conversions only read the style context.
-class Conversions : public ::testing::Test {
-protected:
-    TfrmFonts fonts{std::filesystem::temp_directory_path() / "lumo-no-such-folder"};
-
-    void Style(fntType type, bool backward = false, std::u16string font = u"") {
-        fonts.cStType = type;
-        fonts.cStBack = backward;
-        fonts.cStFont = std::move(font);
-    }
-};
+using Conversions = test::ConversionHolder;
 
 std::u16string Stored(std::string_view bytes) { return Widen(bytes); }
 

@@ -10,20 +10,12 @@
 #include <vector>
 
 #include "fonts/TfrmFonts.h"
+#include "support/conversion_holder.h"
 
 namespace lumo {
 namespace {
 
-class KeptCharacters : public ::testing::Test {
-protected:
-    TfrmFonts fonts{std::filesystem::temp_directory_path() / "lumo-no-such-folder"};
-
-    void Style(fntType type, bool backward = false, std::u16string font = u"") {
-        fonts.cStType = type;
-        fonts.cStBack = backward;
-        fonts.cStFont = std::move(font);
-    }
-};
+using KeptCharacters = test::ConversionHolder;
 
 // A character outside the code page and its stand-in: a code page character of the same bidi
 // class that every map leaves alone.
