@@ -11,6 +11,7 @@
 #include "editors/uedit.h"
 #include "server/entity_interfaces.h"
 #include "server/module.h"
+#include "server/multiline_texts.h"
 
 namespace lumo::server {
 
@@ -130,10 +131,10 @@ void Module::EditBlockReference() {
 void Module::EditMultiline() {
     const auto session = OpenMultilineEditor();
     editors::Tfrmmtext& editor = session.editor();
-    editor.mttx = host::IAcadMText(curEnt.object());
-    editor.FillMemo();
+    const host::IAcadMText text(curEnt.object());
+    editor.FillMemo(ReadMultilineText(hostDoc, text, *frmFonts));
     if (session.ShowModal() != forms::ModalResult::Ok) return;
-    editor.EditMtext();
+    WriteMultilineText(hostApp, text, editor.EditedText());
     if (editor.guessedType) RecordFontType(editor.cfont, *editor.guessedType);
 }
 
