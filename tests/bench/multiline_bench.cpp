@@ -28,7 +28,7 @@ struct Rig {
     TfrmFonts fonts{std::filesystem::temp_directory_path() / "lumo-bench-no-folder"};
     host::IAcadApplication app{sim.Application()};
     std::uint64_t handle = 0;
-    host::IAcadMText text;
+    host::IAcadMText mtext;
 
     explicit Rig(std::size_t paragraphs) {
         sim.drawing().styles.push_back({u"WIN", u"zovrin2.shx", 0});
@@ -41,9 +41,9 @@ struct Rig {
         e.styleName = u"WIN";
         e.textString = std::move(text);
         handle = sim.drawing().Add(e).handle;
-        text = host::IAcadMText(app.ActiveDocument().HandleToObject(simhost::FormatHandle(handle)).object());
+        mtext = host::IAcadMText(app.ActiveDocument().HandleToObject(simhost::FormatHandle(handle)).object());
     }
-    void Load(editors::Tfrmmtext& editor) { editor.FillMemo(server::ReadMultilineText(editor.doc, text, fonts)); }
+    void Load(editors::Tfrmmtext& editor) { editor.FillMemo(server::ReadMultilineText(editor.doc, mtext, fonts)); }
     std::unique_ptr<editors::Tfrmmtext> Editor() {
         auto editor = std::make_unique<editors::Tfrmmtext>(backend, unit, fonts);
         editor->iii = app;
@@ -68,7 +68,7 @@ void BM_MultilineWriteAllChanged(benchmark::State& state) {
     std::vector<std::u16string> lines = editor->Memo1->Lines();
     for (auto& line : lines) line += u"!";
     editor->Memo1->SetLines(lines);
-    for (auto _ : state) server::WriteMultilineText(rig.app, rig.text, editor->EditedText());
+    for (auto _ : state) server::WriteMultilineText(rig.app, rig.mtext, editor->EditedText());
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_MultilineWriteAllChanged)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
