@@ -163,7 +163,7 @@ void TfrmEditor::FormCreate() {
 
 // ---- Filling ----
 
-void TfrmEditor::EditTexts(TextRecords records, WriteTexts writeBack) {
+void TfrmEditor::EditTexts(TextRecords records, WriteBackTexts writeBack) {
     replacing = true;
     Memo1->Clear();
     blines = std::move(records);
@@ -327,8 +327,10 @@ void TfrmEditor::ToolButton1Click() {
     replaceText_ = frmFonts_.cWinToDos(cbxReplace->Text());
     // Lines replaced without a prompt are changed in the run only and shown in one go at the
     // end; a prompted occurrence is changed in the memo as the user watches.
+    // The prompt stands where the search panel was when the run began.
+    const forms::Point promptAt{form_->Left() + Panel1->Left(), form_->Top() + Panel1->Top()};
     const ReplaceRunResult run = RunReplace(Memo1->Lines(), searchText_, replaceText_, prompting,
-                                            [this](const Occurrence& o) { return AskToReplaceOccurrence(o); });
+                                            [&](const Occurrence& o) { return AskToReplaceOccurrence(o, promptAt); });
     for (const std::size_t line : run.changedLines) MarkRecord(line);
     if (run.unseenChanges) {
         Memo1->BeginUpdate();
@@ -342,11 +344,10 @@ void TfrmEditor::ToolButton1Click() {
     if (form_->Visible()) cbxsearch->SetFocus();
 }
 
-ReplaceAnswer TfrmEditor::AskToReplaceOccurrence(const Occurrence& o) {
+ReplaceAnswer TfrmEditor::AskToReplaceOccurrence(const Occurrence& o, forms::Point promptAt) {
     const int length = static_cast<int>(searchText_.size());
     Memo1->Select(Memo1->LineIndex(static_cast<int>(o.line)) + static_cast<int>(o.column), length);
     if (form_->Visible()) Memo1->SetFocus();
-    const forms::Point promptAt{form_->Left() + Panel1->Left(), form_->Top() + Panel1->Top()};
     const forms::MsgResult answer = backend_.messageBoxes().Show({.text = std::u16string(kReplacePrompt),
                                                                    .caption = std::u16string(forms::kAppTitle),
                                                                    .buttons = forms::MsgButtons::YesNoCancelAll,

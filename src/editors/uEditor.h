@@ -66,7 +66,7 @@ inline constexpr std::u16string_view kInputIsWrong = u"the input is wrong";
 
 // Given the texts to write as the window closes (none after Cancel). It runs inside the
 // window's closing handler, so it lets no error escape.
-using WriteTexts = std::function<void(const std::vector<TextWrite>&)>;
+using WriteBackTexts = std::function<void(const std::vector<TextWrite>&)>;
 
 // The memo that takes the cut, copy and paste commands itself, whoever sends them: text leaves
 // and enters it in logical Windows order (cDosToWin, cWinToDos), a pasted line break becoming a
@@ -97,9 +97,10 @@ public:
 
     // Takes the gathered records (in memo order), fills the memo with their texts, switches to
     // Hebrew and shows the window. Its closing through OK or the close box hands `writeBack` the
-    // texts whose lines changed, converted by nothing yet; Cancel hands it none. The records
-    // are released before it returns.
-    void EditTexts(TextRecords records, WriteTexts writeBack);
+    // texts whose lines changed (in the memo's form, each with its record's style context);
+    // Cancel hands it none. The records are released before it returns; an error of the closing
+    // is raised then.
+    void EditTexts(TextRecords records, WriteBackTexts writeBack);
 
     // ---- Event handlers ----
     void btnHebClick();
@@ -160,9 +161,9 @@ private:
     // A change that moved a line break among the records' lines: undone, with a beep.
     bool RefuseLineBreakChange();
     void MarkRecord(std::size_t line);
-    // A prompted occurrence of the replace run: shown selected in the memo, the user asked, the
-    // memo changed as the answer says.
-    ReplaceAnswer AskToReplaceOccurrence(const Occurrence& occurrence);
+    // A prompted occurrence of the replace run: shown selected in the memo, the user asked in a
+    // box whose corner is at `promptAt`, the memo changed as the answer says.
+    ReplaceAnswer AskToReplaceOccurrence(const Occurrence& occurrence, forms::Point promptAt);
     void SetMemoLines(const std::vector<std::u16string>& lines);
 
     forms::Backend& backend_;
@@ -180,7 +181,7 @@ private:
     std::u16string acceptedText_;
     int acceptedLines_ = 0;
     // Where the closing hands the texts to write.
-    WriteTexts writeBack_;
+    WriteBackTexts writeBack_;
     // An error of the closing, raised once the window has closed.
     std::exception_ptr closeError_;
     std::unique_ptr<forms::Form> form_;  // last: destroyed first, while the handlers' state exists
