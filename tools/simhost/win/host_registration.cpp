@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "simhost/win/simhost_class.h"
-#include "win32/registration.h"
-#include "win32/unique_any.h"
+#include "win32/toolkit/guid_string.h"
+#include "win32/toolkit/unique_any.h"
 
 namespace lumo::simhost::win {
 

@@ -1,15 +1,16 @@
-#include "win32/registration.h"
+#include "win32/server/registration.h"
 
 #include <oleauto.h>
 
 #include <string_view>
 
-#include "win32/com_boundary.h"
-#include "win32/com_ptr.h"
-#include "win32/hresult.h"
-#include "win32/lumtext_interface.h"
-#include "win32/own_module.h"
-#include "win32/unique_any.h"
+#include "win32/server/lumtext_interface.h"
+#include "win32/toolkit/com_boundary.h"
+#include "win32/toolkit/com_ptr.h"
+#include "win32/toolkit/guid_string.h"
+#include "win32/toolkit/hresult.h"
+#include "win32/toolkit/own_module.h"
+#include "win32/toolkit/unique_any.h"
 
 #if defined(__MINGW32__)
 // mingw-w64's oleauto.h does not declare these two, though its oleaut32 import library has them
@@ -98,12 +99,6 @@ std::wstring ClassKey() { return L"CLSID\\" + GuidString(kClsidLumtext); }
 }
 
 }  // namespace
-
-std::wstring GuidString(const GUID& guid) {
-    wchar_t text[40] = {};
-    const int length = ::StringFromGUID2(guid, text, 40);
-    return std::wstring(text, length > 0 ? static_cast<std::size_t>(length - 1) : 0);
-}
 
 RegistrationScope ScopeFromCommandLine(const wchar_t* commandLine) noexcept {
     if (commandLine != nullptr && ::CompareStringOrdinal(commandLine, -1, L"user", -1, TRUE) == CSTR_EQUAL) return RegistrationScope::User;
