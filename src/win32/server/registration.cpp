@@ -10,6 +10,7 @@
 #include "win32/toolkit/guid_string.h"
 #include "win32/toolkit/hresult.h"
 #include "win32/toolkit/own_module.h"
+#include "win32/toolkit/registry_keys.h"
 #include "win32/toolkit/unique_any.h"
 
 #if defined(__MINGW32__)
@@ -37,21 +38,8 @@ std::wstring ClassKey() { return L"CLSID\\" + GuidString(kClsidLumtext); }
 }
 
 // Creates `subkey` below `parent` and sets its value `name` (null: the default value).
-[[nodiscard]] HRESULT SetString(HKEY parent, const std::wstring& subkey, const wchar_t* name, std::wstring_view value) noexcept {
-    UniqueHkey key;
-    LSTATUS status = ::RegCreateKeyExW(parent, subkey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, key.put(), nullptr);
-    if (status != ERROR_SUCCESS) return HRESULT_FROM_WIN32(status);
-    const std::wstring text(value);
-    const auto bytes = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
-    status = ::RegSetValueExW(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), bytes);
-    return HRESULT_FROM_WIN32(status);
-}
-
-// Removes `subkey` with everything below it.
-[[nodiscard]] HRESULT DeleteTree(HKEY parent, const std::wstring& subkey) noexcept {
-    const LSTATUS status = ::RegDeleteTreeW(parent, subkey.c_str());
-    if (status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND || status == ERROR_PATH_NOT_FOUND) return S_OK;
-    return HRESULT_FROM_WIN32(status);
+[[nodiscard]] HRESULT SetString(HKEY parent, const std::wstring& subkey, const wchar_t* name, std::wstring_view value) {
+    return HRESULT_FROM_WIN32(SetKeyString(parent, subkey, name, value));
 }
 
 [[nodiscard]] HRESULT WriteClassKeys(RegistrationScope scope, const std::wstring& modulePath) {
@@ -124,7 +112,7 @@ HRESULT UnregisterServer(RegistrationScope scope) noexcept {
         if (status == ERROR_FILE_NOT_FOUND) return result;
         if (status != ERROR_SUCCESS) return HRESULT_FROM_WIN32(status);
         for (const std::wstring& key : {ClassKey(), std::wstring(kProgId)}) {
-            const HRESULT hr = DeleteTree(classes.get(), key);
+            const HRESULT hr = HRESULT_FROM_WIN32(DeleteKeyTree(classes.get(), key));
             if (SUCCEEDED(result)) result = hr;
         }
         return result;
