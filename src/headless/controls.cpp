@@ -122,8 +122,8 @@ void HeadlessComboBox::TextChanged() {
 // ---- Value grid ----
 
 void HeadlessValueGrid::SetTitles(std::u16string_view keyTitle, std::u16string_view valueTitle) {
-    titles_[0].assign(keyTitle);
-    titles_[1].assign(valueTitle);
+    model_.SetCell(0, 0, keyTitle);
+    model_.SetCell(1, 0, valueTitle);
 }
 
 void HeadlessValueGrid::SetColWidths(int keyWidth, int valueWidth) {
@@ -131,163 +131,74 @@ void HeadlessValueGrid::SetColWidths(int keyWidth, int valueWidth) {
     colWidths_[1] = valueWidth;
 }
 
-int HeadlessValueGrid::RowCount() const { return 1 + std::max<int>(1, static_cast<int>(keys_.size())); }
-
-void HeadlessValueGrid::CheckCell(int col, int row) const {
-    if (col < 0 || col > 1 || row < 0 || row >= RowCount()) {
-        throw std::out_of_range("grid cell " + std::to_string(col) + "," + std::to_string(row) + " does not exist");
-    }
-}
-
-std::u16string HeadlessValueGrid::Cell(int col, int row) const {
-    CheckCell(col, row);
-    if (row == 0) return titles_[col];
-    const auto index = static_cast<std::size_t>(row - 1);
-    if (index >= keys_.size()) return {};
-    return col == 0 ? keys_[index] : values_[index];
-}
-
 void HeadlessValueGrid::SetCell(int col, int row, std::u16string_view text) {
-    CheckCell(col, row);
-    if (row == 0) {
-        titles_[col].assign(text);
-        return;
-    }
-    const auto index = static_cast<std::size_t>(row - 1);
-    if (index >= keys_.size()) {
-        keys_.emplace_back();
-        values_.emplace_back();
-        readOnly_.push_back(false);
-    }
-    (col == 0 ? keys_ : values_)[index].assign(text);
-    if (row == row_ && col == col_) LoadEditor();
+    model_.SetCell(col, row, text);
+    if (row == model_.Row() && col == model_.Col()) LoadEditor();
 }
 
 int HeadlessValueGrid::InsertRow(std::u16string_view key, std::u16string_view value, bool append) {
-    const bool onlyEmptyRow = keys_.empty() || (keys_.size() == 1 && keys_[0].empty() && values_[0].empty());
-    int row = 0;
-    if (onlyEmptyRow) {
-        keys_.assign(1, std::u16string(key));
-        values_.assign(1, std::u16string(value));
-        readOnly_.assign(1, false);
-        row = 1;
-    } else if (append) {
-        keys_.emplace_back(key);
-        values_.emplace_back(value);
-        readOnly_.push_back(false);
-        row = static_cast<int>(keys_.size());
-    } else {
-        const auto at = static_cast<std::ptrdiff_t>(row_ - 1);
-        keys_.emplace(keys_.begin() + at, key);
-        values_.emplace(values_.begin() + at, value);
-        readOnly_.insert(readOnly_.begin() + at, false);
-        row = row_;
-    }
+    const int row = model_.InsertRow(key, value, append);
     LoadEditor();
     return row;
 }
 
 void HeadlessValueGrid::DeleteRow(int row) {
-    if (row < 1 || row >= RowCount()) throw std::out_of_range("grid row " + std::to_string(row) + " does not exist");
-    const auto index = static_cast<std::size_t>(row - 1);
-    if (index < keys_.size()) {
-        keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(index));
-        values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(index));
-        readOnly_.erase(readOnly_.begin() + static_cast<std::ptrdiff_t>(index));
-    }
-    row_ = std::min(row_, RowCount() - 1);
+    model_.DeleteRow(row);
     LoadEditor();
-}
-
-bool HeadlessValueGrid::RowReadOnly(int row) const {
-    if (row < 1 || row >= RowCount()) throw std::out_of_range("grid row " + std::to_string(row) + " does not exist");
-    const auto index = static_cast<std::size_t>(row - 1);
-    return index < readOnly_.size() && readOnly_[index];
-}
-
-void HeadlessValueGrid::SetRowReadOnly(int row, bool readOnly) {
-    if (row < 1 || row >= RowCount()) throw std::out_of_range("grid row " + std::to_string(row) + " does not exist");
-    const auto index = static_cast<std::size_t>(row - 1);
-    if (index >= keys_.size()) {  // the empty row of a grid without data becomes a data row
-        keys_.emplace_back();
-        values_.emplace_back();
-        readOnly_.push_back(false);
-    }
-    readOnly_[index] = readOnly;
 }
 
 void HeadlessValueGrid::Refuse() const { form_.backend().Beep(); }
 
 void HeadlessValueGrid::SetRow(int row) {
-    if (row < 1 || row >= RowCount()) throw std::out_of_range("grid row " + std::to_string(row) + " does not exist");
-    row_ = row;
+    model_.SetRow(row);
     LoadEditor();
 }
 
 void HeadlessValueGrid::SetCol(int col) {
-    if (col < 0 || col > 1) throw std::out_of_range("grid column " + std::to_string(col) + " does not exist");
-    col_ = col;
+    model_.SetCol(col);
     LoadEditor();
 }
 
-// The current cell's editor starts with the cell's text selected.
 void HeadlessValueGrid::LoadEditor() {
-    editor_.SetText(Cell(col_, row_));
+    editor_.SetText(model_.Cell(model_.Col(), model_.Row()));
     editor_.SelectAll();
 }
 
 void HeadlessValueGrid::StoreEditor(bool changed) {
-    if (!changed) return;
-    const auto index = static_cast<std::size_t>(row_ - 1);
-    if (index >= keys_.size()) {
-        keys_.emplace_back();
-        values_.emplace_back();
-    }
-    (col_ == 0 ? keys_ : values_)[index] = editor_.text();
-    if (readOnly_.size() < keys_.size()) readOnly_.resize(keys_.size(), false);
+    if (changed) model_.SetCurrentCell(editor_.text());
 }
 
 void HeadlessValueGrid::KeyDownDefault(forms::KeyCode key, forms::ShiftState shift) {
     namespace vk = forms::vk;
     using Move = TextBuffer::Move;
+    switch (model_.UserKey(key, shift)) {
+        case forms::GridKeyOutcome::Changed: LoadEditor(); return;
+        case forms::GridKeyOutcome::Unchanged: return;
+        case forms::GridKeyOutcome::NotMine: break;
+    }
     const bool rtl = RightToLeft();
     switch (key) {
-        case vk::Up:
-            if (row_ > 1) SetRow(row_ - 1);
-            break;
-        case vk::Down:
-            if (row_ < RowCount() - 1) {
-                SetRow(row_ + 1);
-            } else if (options_.addRows && !(Cell(0, row_).empty() && Cell(1, row_).empty())) {
-                SetRow(InsertRow(u"", u"", true));
-            }
-            break;
         case vk::Left: editor_.MoveCaret(rtl ? Move::Forward : Move::Backward, shift.shift); break;
         case vk::Right: editor_.MoveCaret(rtl ? Move::Backward : Move::Forward, shift.shift); break;
         case vk::Home: editor_.MoveCaret(Move::Home, shift.shift); break;
         case vk::End: editor_.MoveCaret(Move::End, shift.shift); break;
         case vk::Delete:
-            if (shift.ctrl) {
-                if (options_.deleteRows) DeleteRow(row_);
-            } else if (Editable()) {
-                StoreEditor(editor_.DeleteForward());
-            } else if (shift.None() && RowReadOnly(row_)) {
+            if (model_.RefusesDelete(shift)) {
                 Refuse();
+            } else if (model_.Editable()) {
+                StoreEditor(editor_.DeleteForward());
             }
-            break;
-        case vk::Insert:
-            if (options_.addRows && shift.None()) SetRow(InsertRow(u"", u"", false));
             break;
         default: break;
     }
 }
 
 void HeadlessValueGrid::CharInput(char16_t ch) {
-    if (!Editable()) {
-        if (RowReadOnly(row_) && (ch == 0x08 || (ch >= 0x20 && ch != 0x7F))) Refuse();
+    if (model_.RefusesCharacter(ch)) {
+        Refuse();
+    } else if (!model_.Editable()) {
         return;
-    }
-    if (ch == 0x08) {
+    } else if (ch == 0x08) {
         StoreEditor(editor_.Backspace());
     } else if (ch >= 0x20 && ch != 0x7F) {
         StoreEditor(editor_.ReplaceSelection(std::u16string_view(&ch, 1), TextBuffer::EditKind::Typing));

@@ -20,6 +20,7 @@
 #include "forms/timer.h"
 #include "forms/tool_bar.h"
 #include "forms/value_grid.h"
+#include "forms/value_grid_model.h"
 #include "headless/clock.h"
 #include "headless/headless_form.h"
 #include "headless/text_buffer.h"
@@ -295,18 +296,18 @@ public:
     void SetTitles(std::u16string_view keyTitle, std::u16string_view valueTitle) override;
     void SetColWidths(int keyWidth, int valueWidth) override;
     void SetRowHeight(int height) override { rowHeight_ = height; }
-    forms::ValueGridOptions Options() const override { return options_; }
-    void SetOptions(const forms::ValueGridOptions& options) override { options_ = options; }
-    int RowCount() const override;
-    std::u16string Cell(int col, int row) const override;
+    forms::ValueGridOptions Options() const override { return model_.Options(); }
+    void SetOptions(const forms::ValueGridOptions& options) override { model_.SetOptions(options); }
+    int RowCount() const override { return model_.RowCount(); }
+    std::u16string Cell(int col, int row) const override { return model_.Cell(col, row); }
     void SetCell(int col, int row, std::u16string_view text) override;
     int InsertRow(std::u16string_view key, std::u16string_view value, bool append) override;
     void DeleteRow(int row) override;
-    bool RowReadOnly(int row) const override;
-    void SetRowReadOnly(int row, bool readOnly) override;
-    int Row() const override { return row_; }
+    bool RowReadOnly(int row) const override { return model_.RowReadOnly(row); }
+    void SetRowReadOnly(int row, bool readOnly) override { model_.SetRowReadOnly(row, readOnly); }
+    int Row() const override { return model_.Row(); }
     void SetRow(int row) override;
-    int Col() const override { return col_; }
+    int Col() const override { return model_.Col(); }
     void SetCol(int col) override;
 
     bool TakesFocus() const override { return true; }
@@ -317,22 +318,15 @@ public:
     void CharInput(char16_t ch) override;
 
 private:
-    void CheckCell(int col, int row) const;
+    // The current cell's text into its editor, all selected.
     void LoadEditor();
     void StoreEditor(bool changed);
-    bool Editable() const { return (col_ == 1 || options_.editKeys) && !RowReadOnly(row_); }
-    // A change the user tried in a cell that is not editable: refused with a beep.
+    // A change the user tried in a read-only row: refused with a beep.
     void Refuse() const;
 
-    std::u16string titles_[2];
     int colWidths_[2] = {150, 150};
     int rowHeight_ = 18;
-    forms::ValueGridOptions options_;
-    std::vector<std::u16string> keys_;
-    std::vector<std::u16string> values_;
-    std::vector<bool> readOnly_;  // per data row, beside keys_ and values_
-    int row_ = 1;
-    int col_ = 1;
+    forms::ValueGridModel model_;
     TextBuffer editor_{false};
 };
 

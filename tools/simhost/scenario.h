@@ -3,6 +3,7 @@
 // message boxes and in the editor windows, injected host faults; run against a CommandTarget
 // on a fresh simulated host, giving a result (drawing, host log, messages, call results) that
 // can be compared with an expected one. The format is described in docs/scenarios.md.
+// Reading is in scenario_parse.cpp, running in scenario_run.cpp, comparing in scenario_compare.cpp.
 
 #include <filesystem>
 #include <map>
@@ -54,6 +55,9 @@ struct Scenario {
     std::vector<Fault> faults;
     std::vector<ScriptStep> script;
 };
+
+// A name a scenario's own file may have: no folder, no drive, not "." or "..".
+bool IsPlainFileName(std::string_view name);
 
 // Throws FormatError naming the place of the first problem. Files a scenario refers to are
 // taken relative to `baseFolder`.

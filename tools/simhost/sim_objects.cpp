@@ -2,6 +2,8 @@
 // data (a handle, a style name, a selection set id) and looks that data up on every call.
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
@@ -69,44 +71,39 @@ std::optional<Variant> DefaultVariable(std::u16string_view upper) {
 
 // ---- Entities ----
 
+// Every entity answers the common members; the kinds of text add the text members; each kind
+// adds its own. Each table is made from these lists, so a member common to many is named once.
 constexpr Member kCommonMembers[] = {
     {u"Handle", Access::Read},   {u"EntityName", Access::Read}, {u"ObjectName", Access::Read},
     {u"Update", Access::Method}, {u"Copy", Access::Method},     {u"Move", Access::Method},
 };
-constexpr Member kTextMembers[] = {
-    {u"Handle", Access::Read},         {u"EntityName", Access::Read},    {u"ObjectName", Access::Read},
-    {u"Update", Access::Method},       {u"Copy", Access::Method},        {u"Move", Access::Method},
+constexpr Member kTextLikeMembers[] = {
     {u"TextString", Access::ReadWrite}, {u"StyleName", Access::ReadWrite}, {u"Height", Access::ReadWrite},
     {u"InsertionPoint", Access::ReadWrite},
 };
-constexpr Member kAttributeMembers[] = {
-    {u"Handle", Access::Read},          {u"EntityName", Access::Read},     {u"ObjectName", Access::Read},
-    {u"Update", Access::Method},        {u"Copy", Access::Method},         {u"Move", Access::Method},
-    {u"TextString", Access::ReadWrite}, {u"StyleName", Access::ReadWrite}, {u"Height", Access::ReadWrite},
-    {u"InsertionPoint", Access::ReadWrite}, {u"TagString", Access::ReadWrite},
-};
-constexpr Member kMTextMembers[] = {
-    {u"Handle", Access::Read},          {u"EntityName", Access::Read},          {u"ObjectName", Access::Read},
-    {u"Update", Access::Method},        {u"Copy", Access::Method},              {u"Move", Access::Method},
-    {u"TextString", Access::ReadWrite}, {u"StyleName", Access::ReadWrite},      {u"Height", Access::ReadWrite},
-    {u"InsertionPoint", Access::ReadWrite}, {u"AttachmentPoint", Access::ReadWrite}, {u"Width", Access::ReadWrite},
-};
-constexpr Member kBlockReferenceMembers[] = {
-    {u"Handle", Access::Read},   {u"EntityName", Access::Read},    {u"ObjectName", Access::Read},
-    {u"Update", Access::Method}, {u"Copy", Access::Method},        {u"Move", Access::Method},
-    {u"Name", Access::Read},     {u"HasAttributes", Access::Read}, {u"GetAttributes", Access::Method},
+
+template <std::size_t... N>
+constexpr auto JoinedMembers(const Member (&... lists)[N]) {
+    std::array<Member, (N + ...)> joined{};
+    std::size_t at = 0;
+    ((std::copy(std::begin(lists), std::end(lists), joined.begin() + static_cast<std::ptrdiff_t>(at)), at += N), ...);
+    return joined;
+}
+
+constexpr auto kTextMembers = JoinedMembers(kCommonMembers, kTextLikeMembers);
+constexpr Member kAttributeOwn[] = {{u"TagString", Access::ReadWrite}};
+constexpr auto kAttributeMembers = JoinedMembers(kCommonMembers, kTextLikeMembers, kAttributeOwn);
+constexpr Member kMTextOwn[] = {{u"AttachmentPoint", Access::ReadWrite}, {u"Width", Access::ReadWrite}};
+constexpr auto kMTextMembers = JoinedMembers(kCommonMembers, kTextLikeMembers, kMTextOwn);
+constexpr Member kBlockReferenceOwn[] = {
+    {u"Name", Access::Read}, {u"HasAttributes", Access::Read}, {u"GetAttributes", Access::Method},
     {u"InsertionPoint", Access::ReadWrite}, {u"EffectiveName", Access::Read},
 };
-constexpr Member kLineMembers[] = {
-    {u"Handle", Access::Read},   {u"EntityName", Access::Read},        {u"ObjectName", Access::Read},
-    {u"Update", Access::Method}, {u"Copy", Access::Method},            {u"Move", Access::Method},
-    {u"StartPoint", Access::ReadWrite}, {u"EndPoint", Access::ReadWrite},
-};
-constexpr Member kCircleMembers[] = {
-    {u"Handle", Access::Read},   {u"EntityName", Access::Read}, {u"ObjectName", Access::Read},
-    {u"Update", Access::Method}, {u"Copy", Access::Method},     {u"Move", Access::Method},
-    {u"Center", Access::ReadWrite}, {u"Radius", Access::ReadWrite},
-};
+constexpr auto kBlockReferenceMembers = JoinedMembers(kCommonMembers, kBlockReferenceOwn);
+constexpr Member kLineOwn[] = {{u"StartPoint", Access::ReadWrite}, {u"EndPoint", Access::ReadWrite}};
+constexpr auto kLineMembers = JoinedMembers(kCommonMembers, kLineOwn);
+constexpr Member kCircleOwn[] = {{u"Center", Access::ReadWrite}, {u"Radius", Access::ReadWrite}};
+constexpr auto kCircleMembers = JoinedMembers(kCommonMembers, kCircleOwn);
 
 class EntityObject final : public SimObject {
 public:

@@ -221,11 +221,11 @@ void WinValueGrid::MakeEditor() {
         ::SendMessageW(old, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
         focused = ::GetFocus() == old;
     }
-    const DWORD style = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | (rtl_ ? ES_RIGHT : ES_LEFT) | (Editable() ? 0 : ES_READONLY);
+    const DWORD style = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | (rtl_ ? ES_RIGHT : ES_LEFT) | (model_.Editable() ? 0 : ES_READONLY);
     // Made in its place with the cell's text (the old editor's: every change went into the
     // cell), so the selection below scrolls the text for the editor's real width.
     const RECT r = EditorPlace();
-    const HWND made = ::CreateWindowExW(ReadingStyle(), L"EDIT", ToWide(Cell(col_, row_)).c_str(), style, r.left, r.top,
+    const HWND made = ::CreateWindowExW(ReadingStyle(), L"EDIT", ToWide(Cell(Col(), Row())).c_str(), style, r.left, r.top,
                                         r.right - r.left, r.bottom - r.top, hwnd(), nullptr, OwnModule(), nullptr);
     if (made == nullptr) throw std::runtime_error("cannot make the grid's editor");
     ::SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(shownFont_), FALSE);
@@ -241,11 +241,11 @@ void WinValueGrid::MakeEditor() {
 }
 
 LRESULT WinValueGrid::EditorMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (readOnly_[static_cast<std::size_t>(row_ - 1)]) {
+    if (RowReadOnly(Row())) {
         bool refused = false;
         switch (message) {
-            case WM_CHAR: refused = wParam == VK_BACK || (wParam >= 0x20 && wParam != 0x7F); break;
-            case WM_KEYDOWN: refused = wParam == VK_DELETE && KeyboardShiftState().None(); break;
+            case WM_CHAR: refused = model_.RefusesCharacter(static_cast<char16_t>(wParam)); break;
+            case WM_KEYDOWN: refused = wParam == VK_DELETE && model_.RefusesDelete(KeyboardShiftState()); break;
             case WM_CUT:
             case WM_PASTE:
             case WM_CLEAR:
@@ -264,9 +264,9 @@ LRESULT WinValueGrid::EditorMessage(UINT message, WPARAM wParam, LPARAM lParam) 
 RECT WinValueGrid::EditorPlace() const {
     // A row scrolled away takes its editor above the client area, where nothing of it shows; it
     // keeps its size, and with it the text's scrolling.
-    const int row = RowInView(row_) ? row_ : topRow_;
-    RECT r = CellRect(col_, row);
-    if (row != row_) ::OffsetRect(&r, 0, -r.bottom);
+    const int row = CurrentRowInView() ? Row() : topRow_;
+    RECT r = CellRect(Col(), row);
+    if (row != Row()) ::OffsetRect(&r, 0, -r.bottom);
     ::InflateRect(&r, -kEditorInset, -kEditorInset);
     r.right = std::max(r.right, r.left);
     r.bottom = std::max(r.bottom, r.top);
@@ -282,14 +282,18 @@ void WinValueGrid::MoveEditor() {
 void WinValueGrid::LoadEditor() {
     if (editor() == nullptr) return;
     placing_ = true;
-    ::SetWindowTextW(editor(), ToWide(Cell(col_, row_)).c_str());
+    ::SetWindowTextW(editor(), ToWide(Cell(Col(), Row())).c_str());
     placing_ = false;
-    ::SendMessageW(editor(), EM_SETREADONLY, Editable() ? FALSE : TRUE, 0);
+    UpdateEditorReadOnly();
     ::SendMessageW(editor(), EM_SETSEL, 0, -1);
 }
 
+void WinValueGrid::UpdateEditorReadOnly() {
+    if (editor() != nullptr) ::SendMessageW(editor(), EM_SETREADONLY, model_.Editable() ? FALSE : TRUE, 0);
+}
+
 void WinValueGrid::CurrentCellChanged() {
-    ShowRow(row_);
+    ShowRow(Row());
     LoadEditor();
     ::InvalidateRect(hwnd(), nullptr, TRUE);
 }
@@ -298,8 +302,8 @@ void WinValueGrid::Click(POINT at) {
     int col = 0;
     int row = 0;
     if (CellAt(at, col, row)) {
-        col_ = col;
-        row_ = row;
+        model_.SetCol(col);
+        model_.SetRow(row);
         CurrentCellChanged();
     }
     ::SetFocus(editor());
@@ -319,33 +323,18 @@ LRESULT WinValueGrid::AnswerCellRect(WPARAM col, LPARAM row) {
 void WinValueGrid::Command(WORD code, WORD) {
     if (code != EN_CHANGE || placing_) return;
     // Typing goes into the cell at once.
-    rows_[static_cast<size_t>(row_ - 1)][static_cast<size_t>(col_)] = WindowText(editor());
+    model_.SetCurrentCell(WindowText(editor()));
 }
 
 bool WinValueGrid::OwnKey(UINT vk, forms::ShiftState shift) {
     // A key for a row scrolled out of sight brings it back first, as it goes to its editor.
-    if (vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU && !RowInView(row_)) ShowRow(row_);
-    switch (vk) {
-        case VK_UP:
-            if (row_ > 1) SetRow(row_ - 1);
-            return true;
-        case VK_DOWN:
-            if (row_ < RowCount() - 1) {
-                SetRow(row_ + 1);
-            } else if (options_.addRows && !(Cell(0, row_).empty() && Cell(1, row_).empty())) {
-                SetRow(InsertRow(u"", u"", true));
-            }
-            return true;
-        case VK_DELETE:
-            if (!shift.ctrl) return false;
-            if (options_.deleteRows) DeleteRow(row_);
-            return true;
-        case VK_INSERT:
-            if (!shift.None()) return false;
-            if (options_.addRows) SetRow(InsertRow(u"", u"", false));
-            return true;
-        default: return false;
+    if (vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU && !CurrentRowInView()) ShowRow(Row());
+    switch (model_.UserKey(static_cast<forms::KeyCode>(vk), shift)) {
+        case forms::GridKeyOutcome::Changed: CurrentCellChanged(); return true;
+        case forms::GridKeyOutcome::Unchanged: return true;
+        case forms::GridKeyOutcome::NotMine: break;
     }
+    return false;
 }
 
 void WinValueGrid::FocusedByKeyboard() {
@@ -394,8 +383,8 @@ void WinValueGrid::Paint(HDC dc) const {
                                 : RECT{r.left, r.top - (row == 0 ? 0 : 1), r.right + 1, r.bottom};
         ::FrameRect(dc, &lines, ::GetSysColorBrush(COLOR_BTNSHADOW));
     }
-    if (RowInView(row_)) {
-        const RECT current = CellRect(col_, row_);
+    if (CurrentRowInView()) {
+        const RECT current = CellRect(Col(), Row());
         ::FrameRect(dc, &current, ::GetSysColorBrush(COLOR_HIGHLIGHT));
     }
 }
@@ -403,7 +392,8 @@ void WinValueGrid::Paint(HDC dc) const {
 // ---- The forms interface ----
 
 void WinValueGrid::SetTitles(std::u16string_view keyTitle, std::u16string_view valueTitle) {
-    titles_ = {std::u16string(keyTitle), std::u16string(valueTitle)};
+    model_.SetCell(0, 0, keyTitle);
+    model_.SetCell(1, 0, valueTitle);
     ::InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
@@ -415,90 +405,44 @@ void WinValueGrid::SetColWidths(int keyWidth, int valueWidth) {
 
 void WinValueGrid::SetRowHeight(int height) {
     rowHeight_ = std::max(height, 1);
-    ShowRow(row_);
+    ShowRow(Row());
     ::InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
 void WinValueGrid::SetOptions(const forms::ValueGridOptions& options) {
-    options_ = options;
-    ::SendMessageW(editor(), EM_SETREADONLY, Editable() ? FALSE : TRUE, 0);
-}
-
-void WinValueGrid::CheckCell(int col, int row) const {
-    if (col < 0 || col > 1 || row < 0 || row >= RowCount()) {
-        throw std::out_of_range("no cell " + std::to_string(col) + "," + std::to_string(row) + " in the grid");
-    }
-}
-
-std::u16string WinValueGrid::Cell(int col, int row) const {
-    CheckCell(col, row);
-    if (row == 0) return titles_[static_cast<size_t>(col)];
-    return rows_[static_cast<size_t>(row - 1)][static_cast<size_t>(col)];
+    model_.SetOptions(options);
+    UpdateEditorReadOnly();
 }
 
 void WinValueGrid::SetCell(int col, int row, std::u16string_view text) {
-    CheckCell(col, row);
-    if (row == 0) {
-        titles_[static_cast<size_t>(col)].assign(text);
-    } else {
-        rows_[static_cast<size_t>(row - 1)][static_cast<size_t>(col)].assign(text);
-    }
-    if (row == row_ && col == col_) LoadEditor();
+    model_.SetCell(col, row, text);
+    if (row == Row() && col == Col()) LoadEditor();
     ::InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
 int WinValueGrid::InsertRow(std::u16string_view key, std::u16string_view value, bool append) {
-    GridRow made{std::u16string(key), std::u16string(value)};
-    int at = 0;
-    if (rows_.size() == 1 && rows_[0][0].empty() && rows_[0][1].empty()) {
-        rows_[0] = std::move(made);
-        readOnly_[0] = false;
-        at = 1;
-    } else if (append) {
-        rows_.push_back(std::move(made));
-        readOnly_.push_back(false);
-        at = static_cast<int>(rows_.size());
-    } else {
-        rows_.insert(rows_.begin() + (row_ - 1), std::move(made));
-        readOnly_.insert(readOnly_.begin() + (row_ - 1), false);
-        at = row_;
-    }
+    const int at = model_.InsertRow(key, value, append);
     CurrentCellChanged();
     return at;
 }
 
 void WinValueGrid::DeleteRow(int row) {
-    if (row < 1 || row >= RowCount()) throw std::out_of_range("no data row " + std::to_string(row) + " in the grid");
-    rows_.erase(rows_.begin() + (row - 1));
-    readOnly_.erase(readOnly_.begin() + (row - 1));
-    if (rows_.empty()) {
-        rows_.push_back(GridRow{});
-        readOnly_.push_back(false);
-    }
-    row_ = std::min(row_, RowCount() - 1);
+    model_.DeleteRow(row);
     CurrentCellChanged();
 }
 
-bool WinValueGrid::RowReadOnly(int row) const {
-    if (row < 1 || row >= RowCount()) throw std::out_of_range("no data row " + std::to_string(row) + " in the grid");
-    return readOnly_[static_cast<size_t>(row - 1)];
-}
-
 void WinValueGrid::SetRowReadOnly(int row, bool readOnly) {
-    if (row < 1 || row >= RowCount()) throw std::out_of_range("no data row " + std::to_string(row) + " in the grid");
-    readOnly_[static_cast<size_t>(row - 1)] = readOnly;
-    if (row == row_) ::SendMessageW(editor(), EM_SETREADONLY, Editable() ? FALSE : TRUE, 0);
+    model_.SetRowReadOnly(row, readOnly);
+    if (row == Row()) UpdateEditorReadOnly();
 }
 
 void WinValueGrid::SetRow(int row) {
-    if (row < 1 || row >= RowCount()) throw std::out_of_range("no data row " + std::to_string(row) + " in the grid");
-    row_ = row;
+    model_.SetRow(row);
     CurrentCellChanged();
 }
 
 void WinValueGrid::SetCol(int col) {
-    if (col < 0 || col > 1) throw std::out_of_range("no column " + std::to_string(col) + " in the grid");
-    col_ = col;
+    model_.SetCol(col);
     CurrentCellChanged();
 }
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "forms/value_grid.h"
+#include "forms/value_grid_model.h"
 #include "win32/forms/form_win.h"
 #include "win32/forms/forms_win.h"
 #include "win32/forms/subclass_win.h"
@@ -42,18 +43,18 @@ public:
     void SetTitles(std::u16string_view keyTitle, std::u16string_view valueTitle) override;
     void SetColWidths(int keyWidth, int valueWidth) override;
     void SetRowHeight(int height) override;
-    forms::ValueGridOptions Options() const override { return options_; }
+    forms::ValueGridOptions Options() const override { return model_.Options(); }
     void SetOptions(const forms::ValueGridOptions& options) override;
-    int RowCount() const override { return static_cast<int>(rows_.size()) + 1; }
-    std::u16string Cell(int col, int row) const override;
+    int RowCount() const override { return model_.RowCount(); }
+    std::u16string Cell(int col, int row) const override { return model_.Cell(col, row); }
     void SetCell(int col, int row, std::u16string_view text) override;
     int InsertRow(std::u16string_view key, std::u16string_view value, bool append) override;
     void DeleteRow(int row) override;
-    bool RowReadOnly(int row) const override;
+    bool RowReadOnly(int row) const override { return model_.RowReadOnly(row); }
     void SetRowReadOnly(int row, bool readOnly) override;
-    int Row() const override { return row_; }
+    int Row() const override { return model_.Row(); }
     void SetRow(int row) override;
-    int Col() const override { return col_; }
+    int Col() const override { return model_.Col(); }
     void SetCol(int col) override;
 
     void Command(WORD code, WORD id) override;
@@ -66,15 +67,15 @@ public:
     HWND editor() const { return editor_.get(); }
 
 private:
-    using GridRow = std::array<std::u16string, 2>;
-    void CheckCell(int col, int row) const;
-    bool Editable() const { return (col_ == 1 || options_.editKeys) && !readOnly_[static_cast<std::size_t>(row_ - 1)]; }
+    // The editor takes typing where the user may change the cell.
+    void UpdateEditorReadOnly();
 
     // ---- Geometry, in the grid's client area ----
     int ClientWidth() const;
     // Data rows that fit below the title row (at least one).
     int VisibleRows() const;
     bool RowInView(int row) const { return row >= topRow_ && row < topRow_ + VisibleRows(); }
+    bool CurrentRowInView() const { return RowInView(model_.Row()); }
     // Where a cell is drawn (mirrored right to left); rows above the first shown get an empty
     // rectangle.
     RECT CellRect(int col, int row) const;
@@ -108,14 +109,9 @@ private:
 
     void Paint(HDC dc) const;
 
-    std::array<std::u16string, 2> titles_{};
     std::array<int, 2> widths_{120, 200};
     int rowHeight_ = 20;
-    forms::ValueGridOptions options_{};
-    std::vector<GridRow> rows_{GridRow{}};
-    std::vector<bool> readOnly_{false};  // per data row, beside rows_
-    int row_ = 1;
-    int col_ = 1;
+    forms::ValueGridModel model_;
     int topRow_ = 1;  // the first data row shown
     int wheel_ = 0;   // wheel movement not yet turned into rows
     bool placing_ = false;
