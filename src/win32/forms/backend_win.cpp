@@ -8,8 +8,8 @@
 #include "win32/forms/controls_win.h"
 #include "win32/forms/form_win.h"
 #include "win32/forms/forms_win.h"
-#include "win32/message_boxes_win.h"
-#include "win32/text.h"
+#include "win32/forms/message_boxes_win.h"
+#include "win32/toolkit/text.h"
 
 namespace lumo::win32 {
 

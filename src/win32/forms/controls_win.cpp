@@ -9,7 +9,7 @@
 #include <string>
 
 #include "forms/dialog_keys.h"
-#include "win32/own_module.h"
+#include "win32/toolkit/own_module.h"
 
 namespace lumo::win32 {
 

@@ -26,8 +26,8 @@
 #include "win32/forms/form_win.h"
 #include "win32/forms/subclass_win.h"
 #include "win32/forms/window_win.h"
-#include "win32/own_module.h"
-#include "win32/text.h"
+#include "win32/toolkit/own_module.h"
+#include "win32/toolkit/text.h"
 
 namespace lumo::win32 {
 

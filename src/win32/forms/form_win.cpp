@@ -13,9 +13,9 @@
 #include "win32/forms/controls_win.h"
 #include "win32/forms/forms_win.h"
 #include "win32/forms/value_grid_win.h"
-#include "win32/own_module.h"
-#include "win32/text.h"
-#include "win32/unique_any.h"
+#include "win32/toolkit/own_module.h"
+#include "win32/toolkit/text.h"
+#include "win32/toolkit/unique_any.h"
 
 namespace lumo::win32 {
 

@@ -19,8 +19,8 @@
 #include "forms/widget.h"
 #include "forms/message_box.h"
 #include "win32/forms/forms_win.h"
-#include "win32/forms/handles_win.h"
 #include "win32/forms/window_win.h"
+#include "win32/toolkit/handles_win.h"
 
 namespace lumo::win32 {
 

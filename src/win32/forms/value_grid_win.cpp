@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "win32/forms/controls_win.h"
-#include "win32/own_module.h"
-#include "win32/text.h"
+#include "win32/toolkit/own_module.h"
+#include "win32/toolkit/text.h"
 
 namespace lumo::win32 {
 

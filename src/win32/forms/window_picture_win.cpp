@@ -1,7 +1,7 @@
 #include "win32/forms/window_picture_win.h"
 
-#include "win32/forms/handles_win.h"
-#include "win32/unique_any.h"
+#include "win32/toolkit/handles_win.h"
+#include "win32/toolkit/unique_any.h"
 
 namespace lumo::win32 {
 

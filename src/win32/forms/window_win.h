@@ -23,8 +23,8 @@
 #include <stdexcept>
 
 #include "forms/event_dispatch.h"
-#include "win32/forms/handles_win.h"
-#include "win32/own_module.h"
+#include "win32/toolkit/handles_win.h"
+#include "win32/toolkit/own_module.h"
 
 namespace lumo::win32 {
 

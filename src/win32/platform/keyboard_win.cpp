@@ -7,7 +7,7 @@
 #include <mutex>
 #include <utility>
 
-#include "win32/unique_any.h"
+#include "win32/toolkit/unique_any.h"
 
 namespace lumo::win32 {
 

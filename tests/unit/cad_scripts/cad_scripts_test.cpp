@@ -1,6 +1,6 @@
 // The CAD program's command scripts (scripts/cad): each file reads back as complete forms, calls
 // the add-in's object only with its four methods, each with the arguments the type library
-// declares (src/win32/lumo.idl), changes the drawing only inside one undo group per command and
+// declares (src/win32/server/lumo.idl), changes the drawing only inside one undo group per command and
 // puts back every system variable it sets. The reader and the checks are shown first on the
 // faults they must catch.
 

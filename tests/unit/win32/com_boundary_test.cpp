@@ -1,7 +1,7 @@
 // What the COM boundary makes of each kind of exception, and that CatchReturn hands a body's
 // own result through untouched.
 
-#include "win32/com_boundary.h"
+#include "win32/toolkit/com_boundary.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // counterparts, both composed (our Dispatch -> COM -> our Dispatch), and our Dispatch calling a
 // COM object that is served from a type library, with typed out parameters.
 
-#include "win32/dispatch_adapters.h"
+#include "win32/dispatch/dispatch_adapters.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "host/acad.h"
-#include "win32/excep_info.h"
-#include "win32/server_lifetime.h"
-#include "win32/variant_convert.h"
+#include "win32/dispatch/variant_convert.h"
+#include "win32/toolkit/excep_info.h"
+#include "win32/toolkit/server_lifetime.h"
 #include "win32_test_support.h"
 
 namespace lumo::win32 {

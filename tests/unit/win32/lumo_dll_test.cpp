@@ -9,9 +9,10 @@
 #include <chrono>
 #include <thread>
 
-#include "win32/lumtext_interface.h"
-#include "win32/registration.h"
-#include "win32/unique_any.h"
+#include "win32/server/lumtext_interface.h"
+#include "win32/server/registration.h"
+#include "win32/toolkit/guid_string.h"
+#include "win32/toolkit/unique_any.h"
 #include "win32_test_support.h"
 
 namespace lumo::win32 {

@@ -1,18 +1,18 @@
 // The automation object in process, on a module of the test's own with a fake host locator and
 // recorded message boxes; its type information comes from the built lumo.dll.
 
-#include "win32/lumtext_object.h"
+#include "win32/server/lumtext_object.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
 #include "headless/scripted_message_boxes.h"
-#include "win32/excep_info.h"
-#include "win32/lumtext_interface.h"
-#include "win32/server_lifetime.h"
-#include "win32/type_data.h"
-#include "win32/unique_any.h"
+#include "win32/server/lumtext_interface.h"
+#include "win32/toolkit/excep_info.h"
+#include "win32/toolkit/server_lifetime.h"
+#include "win32/toolkit/type_data.h"
+#include "win32/toolkit/unique_any.h"
 #include "win32_test_support.h"
 
 namespace lumo::win32 {

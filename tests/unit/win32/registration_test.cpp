@@ -2,12 +2,13 @@
 // nothing behind. What a successful registration writes is checked on the built DLL
 // (lumo_dll_test.cpp).
 
-#include "win32/registration.h"
+#include "win32/server/registration.h"
 
 #include <gtest/gtest.h>
 
-#include "win32/lumtext_interface.h"
-#include "win32/unique_any.h"
+#include "win32/server/lumtext_interface.h"
+#include "win32/toolkit/guid_string.h"
+#include "win32/toolkit/unique_any.h"
 
 namespace lumo::win32 {
 namespace {

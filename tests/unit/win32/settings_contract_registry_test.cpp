@@ -4,8 +4,8 @@
 #include <windows.h>
 
 #include "support/settings_contract.h"
-#include "win32/registry_settings.h"
-#include "win32/unique_any.h"
+#include "win32/settings/registry_settings.h"
+#include "win32/toolkit/unique_any.h"
 
 namespace lumo::test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "win32/unique_any.h"
+#include "win32/toolkit/unique_any.h"
 
 namespace lumo::win32 {
 namespace {

@@ -1,13 +1,13 @@
 // host::Variant <-> VARIANT: what each kind becomes, that it comes back equal, and what the
 // reading side accepts beyond what we write.
 
-#include "win32/variant_convert.h"
+#include "win32/dispatch/variant_convert.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "win32/dispatch_adapters.h"
+#include "win32/dispatch/dispatch_adapters.h"
 #include "win32_test_support.h"
 
 namespace lumo::win32 {

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "host/dispatch.h"
-#include "win32/com_ptr.h"
-#include "win32/text.h"
+#include "win32/toolkit/com_ptr.h"
+#include "win32/toolkit/text.h"
 
 namespace lumo::win32::testing {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "real_input.h"
-#include "win32/forms/handles_win.h"
-#include "win32/message_boxes_win.h"
+#include "win32/forms/message_boxes_win.h"
+#include "win32/toolkit/handles_win.h"
 
 namespace lumo::win32 {
 namespace {

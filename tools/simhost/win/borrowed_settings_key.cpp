@@ -9,10 +9,10 @@
 #include <variant>
 
 #include "codec/utf8.h"
-#include "win32/hresult.h"
-#include "win32/registry_settings.h"
-#include "win32/text.h"
-#include "win32/unique_any.h"
+#include "win32/settings/registry_settings.h"
+#include "win32/toolkit/hresult.h"
+#include "win32/toolkit/text.h"
+#include "win32/toolkit/unique_any.h"
 
 namespace lumo::simhost::win {
 

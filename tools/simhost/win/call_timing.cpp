@@ -17,10 +17,10 @@
 #include "simhost/win/forwarding_dispatch.h"
 #include "simhost/win/local_server.h"
 #include "simhost/win/simhost_class.h"
-#include "win32/com_ptr.h"
-#include "win32/dispatch_adapters.h"
-#include "win32/hresult.h"
-#include "win32/unique_any.h"
+#include "win32/dispatch/dispatch_adapters.h"
+#include "win32/toolkit/com_ptr.h"
+#include "win32/toolkit/hresult.h"
+#include "win32/toolkit/unique_any.h"
 
 namespace lumo::simhost::win {
 

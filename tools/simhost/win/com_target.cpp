@@ -15,13 +15,13 @@
 #include "simhost/win/lent_example_font_file.h"
 #include "simhost/win/message_box_user.h"
 #include "simhost/win/simhost_class.h"
-#include "win32/excep_info.h"
-#include "win32/com_ptr.h"
-#include "win32/dispatch_adapters.h"
-#include "win32/hresult.h"
-#include "win32/text.h"
-#include "win32/unique_any.h"
-#include "win32/variant_convert.h"
+#include "win32/dispatch/dispatch_adapters.h"
+#include "win32/dispatch/variant_convert.h"
+#include "win32/toolkit/com_ptr.h"
+#include "win32/toolkit/excep_info.h"
+#include "win32/toolkit/hresult.h"
+#include "win32/toolkit/text.h"
+#include "win32/toolkit/unique_any.h"
 
 namespace lumo::simhost::win {
 

@@ -31,7 +31,7 @@
 #include <string_view>
 
 #include "simhost/command_target.h"
-#include "win32/com_ptr.h"
+#include "win32/toolkit/com_ptr.h"
 
 namespace lumo::simhost::win {
 

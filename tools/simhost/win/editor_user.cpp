@@ -13,7 +13,7 @@
 #include "simhost/win/message_box_user.h"
 #include "simhost/win/real_input.h"
 #include "win32/forms/window_picture_win.h"
-#include "win32/text.h"
+#include "win32/toolkit/text.h"
 
 namespace lumo::simhost::win {
 

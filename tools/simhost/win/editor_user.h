@@ -61,7 +61,7 @@
 #include "simhost/command_target.h"
 #include "user_actions/user_action.h"
 #include "win32/forms/forms_win.h"
-#include "win32/forms/handles_win.h"
+#include "win32/toolkit/handles_win.h"
 
 namespace lumo::simhost::win {
 

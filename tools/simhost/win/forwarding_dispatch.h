@@ -11,7 +11,7 @@
 
 #include <functional>
 
-#include "win32/com_ptr.h"
+#include "win32/toolkit/com_ptr.h"
 
 namespace lumo::simhost::win {
 

@@ -4,13 +4,16 @@
 #include <string_view>
 
 #include "simhost/win/simhost_class.h"
-#include "win32/registration.h"
-#include "win32/unique_any.h"
+#include "win32/toolkit/guid_string.h"
+#include "win32/toolkit/registry_keys.h"
+#include "win32/toolkit/unique_any.h"
 
 namespace lumo::simhost::win {
 
 namespace {
 
+using win32::DeleteKeyTree;
+using win32::SetKeyString;
 using win32::UniqueHkey;
 
 constexpr wchar_t kClassesKey[] = L"Software\\Classes";
@@ -33,20 +36,6 @@ std::optional<std::wstring> DefaultValue(HKEY parent, const std::wstring& subkey
     return text;
 }
 
-LSTATUS SetDefault(HKEY parent, const std::wstring& subkey, std::wstring_view value) {
-    UniqueHkey key;
-    const LSTATUS status = ::RegCreateKeyExW(parent, subkey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, key.put(), nullptr);
-    if (status != ERROR_SUCCESS) return status;
-    const std::wstring text(value);
-    return ::RegSetValueExW(key.get(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                            static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
-}
-
-LSTATUS DeleteTree(HKEY parent, const std::wstring& subkey) {
-    const LSTATUS status = ::RegDeleteTreeW(parent, subkey.c_str());
-    return status == ERROR_FILE_NOT_FOUND || status == ERROR_PATH_NOT_FOUND ? ERROR_SUCCESS : status;
-}
-
 // True when the ProgID is there and names a class other than ours.
 bool ProgIdTaken(HKEY classes, const SimHostIdentity& identity, std::wstring& owner) {
     const auto clsid = DefaultValue(classes, std::wstring(identity.progId) + L"\\CLSID");
@@ -58,9 +47,9 @@ bool ProgIdTaken(HKEY classes, const SimHostIdentity& identity, std::wstring& ow
 RegistrationResult Unregister(HKEY classes, const SimHostIdentity& identity) {
     std::wstring owner;
     if (!ProgIdTaken(classes, identity, owner)) {
-        if (const LSTATUS s = DeleteTree(classes, identity.progId); s != ERROR_SUCCESS) return Failure(s, L"cannot remove the ProgID's key");
+        if (const LSTATUS s = DeleteKeyTree(classes, identity.progId); s != ERROR_SUCCESS) return Failure(s, L"cannot remove the ProgID's key");
     }
-    if (const LSTATUS s = DeleteTree(classes, ClassKey(identity)); s != ERROR_SUCCESS) return Failure(s, L"cannot remove the class key");
+    if (const LSTATUS s = DeleteKeyTree(classes, ClassKey(identity)); s != ERROR_SUCCESS) return Failure(s, L"cannot remove the class key");
     return {};
 }
 
@@ -88,7 +77,7 @@ RegistrationResult RegisterSimHost(const std::wstring& exePath, const SimHostIde
             {classKey + L"\\LocalServer32", L"\"" + exePath + L"\""},
         };
         for (const auto& [key, value] : keys) {
-            status = SetDefault(classes.get(), key, value);
+            status = SetKeyString(classes.get(), key, nullptr, value);
             if (status != ERROR_SUCCESS) {
                 static_cast<void>(Unregister(classes.get(), identity));
                 return Failure(status, L"cannot write " + key);

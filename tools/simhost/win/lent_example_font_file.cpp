@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "simhost/json_util.h"
-#include "win32/own_module.h"
+#include "win32/toolkit/own_module.h"
 
 namespace lumo::simhost::win {
 

@@ -9,8 +9,8 @@
 #include "simhost/drawing_json.h"
 #include "simhost/win/forwarding_dispatch.h"
 #include "simhost/win/simhost_class.h"
-#include "win32/com_ptr.h"
-#include "win32/dispatch_adapters.h"
+#include "win32/dispatch/dispatch_adapters.h"
+#include "win32/toolkit/com_ptr.h"
 
 namespace lumo::simhost::win {
 

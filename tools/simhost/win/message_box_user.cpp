@@ -7,8 +7,8 @@
 
 #include "codec/utf8.h"
 #include "simhost/win/editor_user.h"
-#include "win32/message_boxes_win.h"
-#include "win32/text.h"
+#include "win32/forms/message_boxes_win.h"
+#include "win32/toolkit/text.h"
 
 namespace lumo::simhost::win {
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "win32/server_lifetime.h"
+#include "win32/toolkit/server_lifetime.h"
 
 namespace lumo::simhost::win {
 

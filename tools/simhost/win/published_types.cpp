@@ -10,10 +10,10 @@
 #include <string_view>
 
 #include "simhost/host_state.h"
-#include "win32/com_ptr.h"
-#include "win32/dispatch_adapters.h"
-#include "win32/own_module.h"
-#include "win32/text.h"
+#include "win32/dispatch/dispatch_adapters.h"
+#include "win32/toolkit/com_ptr.h"
+#include "win32/toolkit/own_module.h"
+#include "win32/toolkit/text.h"
 
 namespace lumo::simhost::win {
 

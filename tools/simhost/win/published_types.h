@@ -3,7 +3,7 @@
 // for the host objects as the CAD program publishes its own: each simulated object's
 // IDispatch::GetTypeInfo gives the interface of its kind (IAcadUtility for the utility object,
 // IAcadText for a text ...), and its Invoke refuses a reference of the wrong type at a typed
-// out parameter, as a type library's Invoke does (see win32/dispatch_adapters.h).
+// out parameter, as a type library's Invoke does (see win32/dispatch/dispatch_adapters.h).
 
 namespace lumo::simhost::win {
 

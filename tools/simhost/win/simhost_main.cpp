@@ -43,10 +43,10 @@
 #include "simhost/win/published_types.h"
 #include "simhost/win/simhost_class.h"
 #include "simhost/win/soak.h"
-#include "win32/own_module.h"
-#include "win32/registration.h"
-#include "win32/text.h"
-#include "win32/unique_any.h"
+#include "win32/toolkit/guid_string.h"
+#include "win32/toolkit/own_module.h"
+#include "win32/toolkit/text.h"
+#include "win32/toolkit/unique_any.h"
 
 namespace {
 

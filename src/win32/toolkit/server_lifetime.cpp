@@ -1,4 +1,4 @@
-#include "win32/server_lifetime.h"
+#include "win32/toolkit/server_lifetime.h"
 
 #include <atomic>
 

@@ -1,7 +1,7 @@
 #pragma once
-// What keeps the server module loaded: live COM objects it made (class factories, Lumtext
-// objects, Dispatch wrappers) and IClassFactory::LockServer locks. DllCanUnloadNow answers from
-// these counts.
+// What keeps a server module loaded: live COM objects it made (class factories, the objects they
+// create, Dispatch wrappers) and IClassFactory::LockServer locks. lumo.dll's DllCanUnloadNow
+// answers from these counts; simhost.exe reads them to tell what it still holds.
 
 namespace lumo::win32 {
 

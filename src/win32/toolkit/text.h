@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "win32/unique_any.h"
+#include "win32/toolkit/unique_any.h"
 
 namespace lumo::win32 {
 

@@ -1,15 +1,17 @@
-#include "win32/registration.h"
+#include "win32/server/registration.h"
 
 #include <oleauto.h>
 
 #include <string_view>
 
-#include "win32/com_boundary.h"
-#include "win32/com_ptr.h"
-#include "win32/hresult.h"
-#include "win32/lumtext_interface.h"
-#include "win32/own_module.h"
-#include "win32/unique_any.h"
+#include "win32/server/lumtext_interface.h"
+#include "win32/toolkit/com_boundary.h"
+#include "win32/toolkit/com_ptr.h"
+#include "win32/toolkit/guid_string.h"
+#include "win32/toolkit/hresult.h"
+#include "win32/toolkit/own_module.h"
+#include "win32/toolkit/registry_keys.h"
+#include "win32/toolkit/unique_any.h"
 
 #if defined(__MINGW32__)
 // mingw-w64's oleauto.h does not declare these two, though its oleaut32 import library has them
@@ -36,21 +38,8 @@ std::wstring ClassKey() { return L"CLSID\\" + GuidString(kClsidLumtext); }
 }
 
 // Creates `subkey` below `parent` and sets its value `name` (null: the default value).
-[[nodiscard]] HRESULT SetString(HKEY parent, const std::wstring& subkey, const wchar_t* name, std::wstring_view value) noexcept {
-    UniqueHkey key;
-    LSTATUS status = ::RegCreateKeyExW(parent, subkey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, key.put(), nullptr);
-    if (status != ERROR_SUCCESS) return HRESULT_FROM_WIN32(status);
-    const std::wstring text(value);
-    const auto bytes = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
-    status = ::RegSetValueExW(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), bytes);
-    return HRESULT_FROM_WIN32(status);
-}
-
-// Removes `subkey` with everything below it.
-[[nodiscard]] HRESULT DeleteTree(HKEY parent, const std::wstring& subkey) noexcept {
-    const LSTATUS status = ::RegDeleteTreeW(parent, subkey.c_str());
-    if (status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND || status == ERROR_PATH_NOT_FOUND) return S_OK;
-    return HRESULT_FROM_WIN32(status);
+[[nodiscard]] HRESULT SetString(HKEY parent, const std::wstring& subkey, const wchar_t* name, std::wstring_view value) {
+    return HRESULT_FROM_WIN32(SetKeyString(parent, subkey, name, value));
 }
 
 [[nodiscard]] HRESULT WriteClassKeys(RegistrationScope scope, const std::wstring& modulePath) {
@@ -99,12 +88,6 @@ std::wstring ClassKey() { return L"CLSID\\" + GuidString(kClsidLumtext); }
 
 }  // namespace
 
-std::wstring GuidString(const GUID& guid) {
-    wchar_t text[40] = {};
-    const int length = ::StringFromGUID2(guid, text, 40);
-    return std::wstring(text, length > 0 ? static_cast<std::size_t>(length - 1) : 0);
-}
-
 RegistrationScope ScopeFromCommandLine(const wchar_t* commandLine) noexcept {
     if (commandLine != nullptr && ::CompareStringOrdinal(commandLine, -1, L"user", -1, TRUE) == CSTR_EQUAL) return RegistrationScope::User;
     return RegistrationScope::Machine;
@@ -129,7 +112,7 @@ HRESULT UnregisterServer(RegistrationScope scope) noexcept {
         if (status == ERROR_FILE_NOT_FOUND) return result;
         if (status != ERROR_SUCCESS) return HRESULT_FROM_WIN32(status);
         for (const std::wstring& key : {ClassKey(), std::wstring(kProgId)}) {
-            const HRESULT hr = DeleteTree(classes.get(), key);
+            const HRESULT hr = HRESULT_FROM_WIN32(DeleteKeyTree(classes.get(), key));
             if (SUCCEEDED(result)) result = hr;
         }
         return result;

@@ -10,18 +10,18 @@
 
 #include "platform/data_folder.h"
 #include "server/module.h"
-#include "win32/com_boundary.h"
-#include "win32/host_locator_win.h"
-#include "win32/hresult.h"
-#include "win32/lumtext_interface.h"
-#include "win32/lumtext_object.h"
-#include "win32/message_boxes_win.h"
 #include "win32/forms/forms_win.h"
-#include "win32/own_module.h"
+#include "win32/forms/message_boxes_win.h"
 #include "win32/platform/keyboard_win.h"
-#include "win32/registration.h"
-#include "win32/registry_settings.h"
-#include "win32/server_lifetime.h"
+#include "win32/server/host_locator_win.h"
+#include "win32/server/lumtext_interface.h"
+#include "win32/server/lumtext_object.h"
+#include "win32/server/registration.h"
+#include "win32/settings/registry_settings.h"
+#include "win32/toolkit/com_boundary.h"
+#include "win32/toolkit/hresult.h"
+#include "win32/toolkit/own_module.h"
+#include "win32/toolkit/server_lifetime.h"
 
 #if defined(__GLIBCXX__)
 // libstdc++'s own release of its reserves (declared in none of its headers).

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "server/module.h"
-#include "win32/com_ptr.h"
+#include "win32/toolkit/com_ptr.h"
 
 namespace lumo::win32 {
 

@@ -12,7 +12,7 @@
 
 #include <utility>
 
-#include "win32/com_ptr.h"
+#include "win32/toolkit/com_ptr.h"
 
 namespace lumo::win32 {
 

@@ -1,6 +1,6 @@
 #pragma once
 // HRESULTs and Win32 error codes as text, HRESULTs as exceptions, and the early return of a
-// failed one. Catching at COM boundaries is win32/com_boundary.h.
+// failed one. Catching at COM boundaries is win32/toolkit/com_boundary.h.
 
 #include <windows.h>
 

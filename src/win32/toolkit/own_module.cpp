@@ -1,4 +1,4 @@
-#include "win32/own_module.h"
+#include "win32/toolkit/own_module.h"
 
 namespace lumo::win32 {
 

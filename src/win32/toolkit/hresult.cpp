@@ -1,10 +1,10 @@
-#include "win32/hresult.h"
+#include "win32/toolkit/hresult.h"
 
 #include <cstdio>
 
 #include "host/automation_error.h"
-#include "win32/text.h"
-#include "win32/unique_any.h"
+#include "win32/toolkit/text.h"
+#include "win32/toolkit/unique_any.h"
 
 namespace lumo::win32 {
 

@@ -1,15 +1,15 @@
-#include "win32/lumtext_object.h"
+#include "win32/server/lumtext_object.h"
 
 #include <new>
 #include <utility>
 
-#include "win32/com_boundary.h"
-#include "win32/com_object.h"
-#include "win32/hresult.h"
-#include "win32/lumtext_interface.h"
-#include "win32/server_lifetime.h"
-#include "win32/text.h"
-#include "win32/type_data.h"
+#include "win32/server/lumtext_interface.h"
+#include "win32/toolkit/com_boundary.h"
+#include "win32/toolkit/com_object.h"
+#include "win32/toolkit/hresult.h"
+#include "win32/toolkit/server_lifetime.h"
+#include "win32/toolkit/text.h"
+#include "win32/toolkit/type_data.h"
 
 namespace lumo::win32 {
 

@@ -1,4 +1,4 @@
-#include "win32/dispatch_adapters.h"
+#include "win32/dispatch/dispatch_adapters.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "host/automation_error.h"
-#include "win32/com_boundary.h"
-#include "win32/com_object.h"
-#include "win32/excep_info.h"
-#include "win32/hresult.h"
-#include "win32/server_lifetime.h"
-#include "win32/text.h"
-#include "win32/type_data.h"
-#include "win32/unique_any.h"
-#include "win32/variant_convert.h"
+#include "win32/dispatch/variant_convert.h"
+#include "win32/toolkit/com_boundary.h"
+#include "win32/toolkit/com_object.h"
+#include "win32/toolkit/excep_info.h"
+#include "win32/toolkit/hresult.h"
+#include "win32/toolkit/server_lifetime.h"
+#include "win32/toolkit/text.h"
+#include "win32/toolkit/type_data.h"
+#include "win32/toolkit/unique_any.h"
 
 namespace lumo::win32 {
 

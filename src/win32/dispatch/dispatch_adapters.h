@@ -77,7 +77,7 @@
 #include <functional>
 
 #include "host/dispatch.h"
-#include "win32/com_ptr.h"
+#include "win32/toolkit/com_ptr.h"
 
 namespace lumo::win32 {
 

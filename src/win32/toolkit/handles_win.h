@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "win32/unique_any.h"
+#include "win32/toolkit/unique_any.h"
 
 namespace lumo::win32 {
 

@@ -1,4 +1,4 @@
-#include "win32/host_locator_win.h"
+#include "win32/server/host_locator_win.h"
 
 #include <windows.h>
 #include <objbase.h>
@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "win32/com_ptr.h"
-#include "win32/dispatch_adapters.h"
-#include "win32/text.h"
-#include "win32/unique_any.h"
+#include "win32/dispatch/dispatch_adapters.h"
+#include "win32/toolkit/com_ptr.h"
+#include "win32/toolkit/text.h"
+#include "win32/toolkit/unique_any.h"
 
 namespace lumo::win32 {
 

@@ -21,7 +21,7 @@
 #include <oaidl.h>
 
 #include "host/variant.h"
-#include "win32/unique_any.h"
+#include "win32/toolkit/unique_any.h"
 
 namespace lumo::win32 {
 

@@ -1,4 +1,4 @@
-#include "win32/variant_convert.h"
+#include "win32/dispatch/variant_convert.h"
 
 #include <cstdio>
 #include <limits>
@@ -8,8 +8,8 @@
 
 #include "host/automation_error.h"
 #include "host/dispatch.h"
-#include "win32/dispatch_adapters.h"
-#include "win32/text.h"
+#include "win32/dispatch/dispatch_adapters.h"
+#include "win32/toolkit/text.h"
 
 namespace lumo::win32 {
 

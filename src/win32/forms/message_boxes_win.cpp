@@ -1,4 +1,4 @@
-#include "win32/message_boxes_win.h"
+#include "win32/forms/message_boxes_win.h"
 
 #include <windows.h>
 
@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "win32/forms/handles_win.h"
-#include "win32/own_module.h"
-#include "win32/text.h"
+#include "win32/toolkit/handles_win.h"
+#include "win32/toolkit/own_module.h"
+#include "win32/toolkit/text.h"
 
 namespace lumo::win32 {
 

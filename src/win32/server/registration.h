@@ -33,7 +33,4 @@ RegistrationScope ScopeFromCommandLine(const wchar_t* commandLine) noexcept;
 // Removes the registration of the scope. Keys that are not there are no failure.
 [[nodiscard]] HRESULT UnregisterServer(RegistrationScope scope) noexcept;
 
-// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", as the registry spells GUIDs.
-std::wstring GuidString(const GUID& guid);
-
 }  // namespace lumo::win32
