@@ -57,8 +57,9 @@ enum class ReplaceAnswer { Yes, No, Cancel, All };
 struct Occurrence {
     std::size_t line = 0;
     std::size_t column = 0;  // from 0, in code units
-    // The lines as they stand, every replacement made so far included. The run asks only
-    // until the first All, so each of those replacements was asked about.
+    // The lines as they stand, every replacement made so far included. The run stops asking at
+    // the first All, so while it asks, every replacement in them was one the user said Yes to
+    // (a window that changed its text on each Yes shows them already).
     const std::vector<std::u16string>& lines;
 };
 
