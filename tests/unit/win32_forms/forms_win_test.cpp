@@ -263,9 +263,12 @@ TEST_F(Win32FormTest, KeysReachTheFormFirstAndMayBeSwallowed) {
     };
     const HWND window = NativeHandle(*edit);
     const ModalResult result = RunModal([&] {
-        ::PostMessageW(window, WM_KEYDOWN, 'A', 1);
+        // A key, then a character, then the key's release. The key is one with no character
+        // of its own (F5): the loop translates every key it passes on, and a letter key's own
+        // translation would type a second character whenever the system makes one of it.
+        ::PostMessageW(window, WM_KEYDOWN, VK_F5, 1);
         ::PostMessageW(window, WM_CHAR, 'a', 1);
-        ::PostMessageW(window, WM_KEYUP, 'A', static_cast<LPARAM>(0xC0000001u));
+        ::PostMessageW(window, WM_KEYUP, VK_F5, static_cast<LPARAM>(0xC0000001u));
         // Home, then a Delete that the form swallows: the text stays.
         ::PostMessageW(window, WM_KEYDOWN, VK_HOME, 1);
         ::PostMessageW(window, WM_KEYDOWN, VK_DELETE, 1);
@@ -273,7 +276,7 @@ TEST_F(Win32FormTest, KeysReachTheFormFirstAndMayBeSwallowed) {
     });
     EXPECT_EQ(result, ModalResult::Cancel);
     EXPECT_EQ(edit->Text(), u"a");
-    const std::vector<std::string> expected{"form down 65", "edit down 65", "change a", "form up 65", "edit up 65",
+    const std::vector<std::string> expected{"form down 116", "edit down 116", "change a", "form up 116", "edit up 116",
                                             "form down 36", "edit down 36", "form down 46"};
     EXPECT_EQ(log, expected);
 }
