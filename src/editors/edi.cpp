@@ -12,12 +12,6 @@
 namespace lumo::editors {
 namespace {
 
-bool IsHexHandle(std::u16string_view handle) {
-    return !handle.empty() && std::all_of(handle.begin(), handle.end(), [](char16_t c) {
-        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
-    });
-}
-
 std::string PathText(const std::u16string& path) { return Utf16ToUtf8(path); }
 
 }  // namespace
@@ -145,49 +139,24 @@ Tfrmmtext::~Tfrmmtext() {
     form_.reset();
 }
 
-void Tfrmmtext::UseStyle() {
-    frmFonts_.UseStyle(cfont, cstyle.TextGenerationFlag(), KeptFont::AsGiven);
-}
-
-void Tfrmmtext::FillStatusBar() {
-    StatusBar1->SetPanelText(0, cstyle.Name());
+void Tfrmmtext::FillStatusBar(const std::u16string& styleName) {
+    StatusBar1->SetPanelText(0, styleName);
     StatusBar1->SetPanelText(1, cfont);
     // The number box's step is never given a value: the panel shows it as zero.
     StatusBar1->SetPanelText(2, u"0");
 }
 
-bool Tfrmmtext::NewMtext() {
-    cstyle = doc.ActiveTextStyle();
-    cfont = cstyle.FontFile();
-    UseStyle();
-    const host::IAcadUtility utility = doc.Utility();
-    try {
-        pp = utility.GetPoint(std::u16string(kCornerPrompt));
-        ihh = utility.GetDistance(pp, std::u16string(kLineHeightPrompt));
-    } catch (const host::AutomationError& e) {
-        // Esc or Enter at either prompt: the user ends the command, nothing is made.
-        if (host::IsUserEndOfInput(e)) return false;
-        throw;
-    }
-    iiap.ActiveDocument().SendCommand(std::u16string(kEndPromptLine));
-    // A text without line height cannot be given one: the host would add it and then refuse the
-    // height, leaving half a text behind.
-    if (!(ihh > 0)) {
-        utility.Prompt(std::u16string(kNoLineHeight));
-        return false;
-    }
+void Tfrmmtext::StartNew(const std::u16string& styleName, const std::u16string& font) {
+    cfont = font;
     Memo1->Clear();
-    FillStatusBar();
-    return true;
+    FillStatusBar(styleName);
 }
 
-void Tfrmmtext::FillMemo() {
-    cstyle = doc.TextStyles().Item(mttx.StyleName());
-    cfont = cstyle.FontFile();
-    UseStyle();
+void Tfrmmtext::FillMemo(const MultilineText& loaded) {
+    cfont = loaded.font;
     Memo1->Clear();
-    SetAlignment(mttx.AttachmentPoint() == kTopRight);
-    loadedText_ = mttx.TextString();
+    SetAlignment(loaded.attachment == kTopRight);
+    loadedText_ = loaded.text;
     storedParagraphs_ = StoredParagraphs(loadedText_);
     loadedClosed_ = EndsWithParagraphCode(loadedText_);
     guessedType = StartInGuessedType(frmFonts_, storedParagraphs_);
@@ -196,7 +165,7 @@ void Tfrmmtext::FillMemo() {
     shownLines_.reserve(storedParagraphs_.size());
     for (const auto& paragraph : storedParagraphs_) shownLines_.push_back(frmFonts_.AcadToEditWin(paragraph));
     Memo1->SetLines(shownLines_);
-    FillStatusBar();
+    FillStatusBar(loaded.styleName);
 }
 
 void Tfrmmtext::SetAlignment(bool right) {
@@ -223,44 +192,24 @@ std::u16string Tfrmmtext::StoredText(bool closeLast, std::size_t& longest) const
     return text;
 }
 
-void Tfrmmtext::ExplodeAndRedraw(std::u16string_view explode) const {
-    if (CheckBox1->Checked()) iiap.ActiveDocument().SendCommand(std::u16string(explode));
-    iiap.ActiveDocument().SendCommand(std::u16string(kRedraw));
-}
-
-void Tfrmmtext::CreateMtext() {
-    if (Memo1->LineCount() == 0) return;
-    std::size_t longest = 0;
+std::optional<WrittenMultilineText> Tfrmmtext::NewText() const {
+    if (Memo1->LineCount() == 0) return std::nullopt;
+    WrittenMultilineText written;
     // A new text ends every paragraph, the last one too, with the code.
-    const std::u16string text = StoredText(true, longest);
-    const host::IAcadBlock space = host::SpaceOfWork(doc);
-    mttx = space.AddMText(pp, ihh * static_cast<double>(longest), text);
-    mttx.StyleName(cstyle.Name());
-    mttx.Height(ihh);
-    mttx.AttachmentPoint(btnR->Down() ? kTopRight : kTopLeft);
-    // The new text is the drawing's last entity.
-    ExplodeAndRedraw(kExplodeLast);
+    written.text = StoredText(true, written.longestParagraph);
+    written.attachment = btnR->Down() ? kTopRight : kTopLeft;
+    written.explode = CheckBox1->Checked();
+    return written;
 }
 
-void Tfrmmtext::EditMtext() {
-    if (Memo1->LineCount() == 0) return;
+std::optional<WrittenMultilineText> Tfrmmtext::EditedText() const {
+    if (Memo1->LineCount() == 0) return std::nullopt;
+    WrittenMultilineText written;
     // Nothing changed: the text stays exactly as it was read, format group and all.
-    if (Memo1->Lines() != shownLines_) {
-        std::size_t longest = 0;
-        mttx.TextString(StoredText(loadedClosed_, longest));
-    }
-    if (alignmentChosen_) mttx.AttachmentPoint(btnR->Down() ? kTopRight : kTopLeft);
-    // The edited text need not be the drawing's last entity: EXPLODE selects it by its handle,
-    // which goes into the command string only when it is plain hexadecimal.
-    std::u16string explode;
-    if (CheckBox1->Checked()) {
-        const std::u16string handle = mttx.Handle();
-        if (!IsHexHandle(handle)) {
-            throw std::runtime_error("The text's handle \"" + Utf16ToUtf8(handle) + "\" is not hexadecimal; it was not exploded.");
-        }
-        explode = u"EXPLODE (handent \"" + handle + u"\")  ";
-    }
-    ExplodeAndRedraw(explode);
+    if (Memo1->Lines() != shownLines_) written.text = StoredText(loadedClosed_, written.longestParagraph);
+    if (alignmentChosen_) written.attachment = btnR->Down() ? kTopRight : kTopLeft;
+    written.explode = CheckBox1->Checked();
+    return written;
 }
 
 void Tfrmmtext::btnHebClick() { keyboard_->ShowAndActivate(platform::kLangHebrew); }

@@ -3,9 +3,12 @@
 // multiline text (the Mtext command) or edits an existing one (Edit on a multiline text), one
 // paragraph per memo line, in logical Windows Hebrew.
 //
-// The command creates it, stores it in the module's instance variable frmmtext, hands over
-// iii, doc and iiap (and mttx for Edit), calls NewMtext or FillMemo, shows it modally, and on OK
-// calls CreateMtext or EditMtext; then it frees it. Nothing is written while the user types.
+// The window turns texts into what the user sees and back; the drawing is the command's. Mtext
+// and Edit (src/server/mtext.cpp, edit.cpp) create it in the module's instance variable
+// frmmtext, hand over iii, doc and iiap, read what they need from the drawing and make the
+// style's context current, then call StartNew (a new text) or FillMemo (the text read), show it
+// modally, and on OK put what NewText or EditedText gives back into the drawing; then they free
+// it. Nothing is written while the user types.
 //
 // What an edit keeps: a paragraph the user left as it was shown keeps its stored form (codes,
 // bytes outside the font's form) wherever it now stands among added, removed and changed lines;
@@ -44,20 +47,32 @@
 
 namespace lumo::editors {
 
-// The texts the window and the host's prompts show.
+// The texts the window shows.
 inline constexpr std::u16string_view kMtextCaption = u"Solvane Multiline Editor";
-inline constexpr std::u16string_view kCornerPrompt = u"Top right corner for block of text:";
-inline constexpr std::u16string_view kLineHeightPrompt = u"Heihgt each line of text:";
-inline constexpr std::u16string_view kEndPromptLine = u"(princ \"\\n\") ";
-inline constexpr std::u16string_view kExplodeLast = u"EXPLODE l  ";
-inline constexpr std::u16string_view kRedraw = host::kRedrawCommand;
 inline constexpr std::u16string_view kTextFileFilter = u"Text files(*.txt)|*.txt|All files|*.*";
-// Told on the host's command line when the line height given is not above zero: no text is made.
-inline constexpr std::u16string_view kNoLineHeight = u"Line height must be greater than 0; no text was added.";
 
 // Attachment points the editor writes.
 inline constexpr std::int32_t kTopLeft = 1;
 inline constexpr std::int32_t kTopRight = 3;
+
+// A multiline text as the command read it from the drawing, for FillMemo.
+struct MultilineText {
+    std::u16string styleName;  // its style's Name, for the status bar
+    std::u16string font;       // its style's font file, as the host gave it
+    std::int32_t attachment = kTopLeft;
+    std::u16string text;       // its stored text string
+};
+
+// What the user wrote, for the command to put into the drawing.
+struct WrittenMultilineText {
+    // The stored text, its paragraphs joined by "\P"; none: the text stays as it was read.
+    std::optional<std::u16string> text;
+    // The stored length of the longest paragraph (a new text's width is the line height times it).
+    std::size_t longestParagraph = 0;
+    // The attachment point; none: it stays as it was read.
+    std::optional<std::int32_t> attachment;
+    bool explode = false;  // "Explode" checked
+};
 
 class Tfrmmtext {
 public:
@@ -72,17 +87,17 @@ public:
     forms::Form& form() { return *form_; }
     forms::ModalResult ShowModal() { return form_->ShowModal(); }
 
-    // Prepares a new text: the active style, the corner and the line height asked of the host.
-    // False, after saying so on the host's command line, when the line height is not above 0,
-    // and quietly when the user presses Esc or Enter at either prompt: the command then ends
-    // without showing the window.
-    bool NewMtext();
-    // Loads mttx: style, alignment, paragraphs.
-    void FillMemo();
-    // Adds the memo's lines as a new multiline text at the picked corner.
-    void CreateMtext();
-    // Writes the memo's lines into mttx.
-    void EditMtext();
+    // An empty memo for a new text of the style `styleName` with the font `font`.
+    void StartNew(const std::u16string& styleName, const std::u16string& font);
+    // Loads a text read from the drawing, its style's context current: style, alignment,
+    // paragraphs, and a guess of the type when nothing types the font.
+    void FillMemo(const MultilineText& loaded);
+    // After OK: the memo as a new text (every paragraph, the last too, closed by "\P"; the
+    // alignment shown), or none when the memo has no lines and nothing is added.
+    std::optional<WrittenMultilineText> NewText() const;
+    // After OK on a loaded text: what changed (the text when a line did, the alignment when the
+    // user chose one), or none when the memo has no lines and nothing is written.
+    std::optional<WrittenMultilineText> EditedText() const;
 
     // ---- Event handlers ----
     void btnHebClick();
@@ -104,11 +119,7 @@ public:
     host::IAcadApplication iii;
     host::IAcadApplication iiap;
     host::IAcadDocument doc;
-    host::IAcadMText mttx;
-    host::IAcadTextStyle cstyle;
     std::u16string cfont;
-    host::Point pp;
-    double ihh = 0;
     // The type FillMemo guessed for a font nothing types (editors/type_guess.h), if it did.
     std::optional<fntType> guessedType;
 
@@ -139,16 +150,12 @@ public:
     forms::Timer* Timer2 = nullptr;
 
 private:
-    // The holder's font type, font and backward flag from cstyle and cfont.
-    void UseStyle();
-    void FillStatusBar();
+    void FillStatusBar(const std::u16string& styleName);
     void SetAlignment(bool right);
     // The memo's lines in stored form joined by "\P", the last followed by it when `closeLast`
     // or when the user added a last line; `longest` gets the length of the longest stored line.
     // Lines the user left as they were loaded keep their stored form, wherever they now are.
     std::u16string StoredText(bool closeLast, std::size_t& longest) const;
-    // The command string `explode` when "Explode" is checked, then "REDRAW ".
-    void ExplodeAndRedraw(std::u16string_view explode) const;
 
     TfrmFonts& frmFonts_;
     storage::FileStore& files_;

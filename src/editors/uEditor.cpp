@@ -1,7 +1,6 @@
 #include "editors/uEditor.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "codec/cp1255.h"
@@ -9,73 +8,12 @@
 #include "editors/reversed_line.h"
 #include "forms/busy_cursor.h"
 #include "forms/message_box.h"
-#include "host/automation_error.h"
 
 namespace lumo::editors {
 namespace {
 
-constexpr double kSameCoordinate = 0.001;
-
 // The character tests of the typing aid work on the Windows-1255 value.
 bool IsHebrewLetter(unsigned char c) { return c >= 224 && c <= 250; }
-
-// The entity type code of a selection filter.
-constexpr std::int16_t kEntityTypeCode = 0;
-
-// Line breaks inside one text would shift every later line onto another text's record.
-// A line break (CR LF, CR or LF) becomes one blank.
-std::u16string OneLine(std::u16string_view s) {
-    std::u16string line;
-    line.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == u'\r' && i + 1 < s.size() && s[i + 1] == u'\n') continue;
-        line.push_back(s[i] == u'\r' || s[i] == u'\n' ? u' ' : s[i]);
-    }
-    return line;
-}
-
-// Deletes the selection set when the command ends early; the normal end deletes it itself, so
-// that a failure to delete is the command's.
-class SelectionSetGuard {
-public:
-    explicit SelectionSetGuard(const host::IAcadSelectionSet& set) : set_(set) {}
-    ~SelectionSetGuard() {
-        if (!armed_) return;
-        try {
-            set_.Delete();
-        } catch (...) {
-            // The command already ends with an error of its own; that one is what the script hears.
-        }
-    }
-    SelectionSetGuard(const SelectionSetGuard&) = delete;
-    SelectionSetGuard& operator=(const SelectionSetGuard&) = delete;
-    void Delete() {
-        armed_ = false;
-        set_.Delete();
-    }
-
-private:
-    const host::IAcadSelectionSet& set_;
-    bool armed_ = true;
-};
-
-// The name is ours: a set of that name left in the drawing (a Delete that failed, a script that
-// stopped half way) is deleted and Add tried again. When that fails too, the command ends with
-// the host's answer to the first Add.
-host::IAcadSelectionSet AddSelectionSet(const host::IAcadSelectionSets& sets) {
-    const std::u16string name(kSelectionSetName);
-    try {
-        return sets.Add(name);
-    } catch (const host::AutomationError&) {
-        const std::exception_ptr refused = std::current_exception();
-        try {
-            sets.Item(name).Delete();
-        } catch (const host::AutomationError&) {
-            std::rethrow_exception(refused);
-        }
-    }
-    return sets.Add(name);
-}
 
 std::u16string Decimal(int n) {
     const std::string digits = std::to_string(n);
@@ -83,34 +21,6 @@ std::u16string Decimal(int n) {
 }
 
 }  // namespace
-
-bool ComesBefore(const rstrec& a, const rstrec& b) {
-    double d = b.y - a.y;
-    if (std::abs(d) < kSameCoordinate) d = b.x - a.x;
-    if (std::abs(d) < kSameCoordinate) return false;
-    return d < 0;
-}
-
-void OrderRecords(std::vector<std::unique_ptr<rstrec>>& records) {
-    std::vector<std::unique_ptr<rstrec>> merged(records.size());
-    for (std::size_t width = 1; width < records.size(); width *= 2) {
-        for (std::size_t left = 0; left < records.size(); left += 2 * width) {
-            const std::size_t middle = std::min(left + width, records.size());
-            const std::size_t end = std::min(left + 2 * width, records.size());
-            std::size_t i = left, j = middle, out = left;
-            while (i < middle && j < end) {
-                // The right one goes first only when it truly comes before: equal texts keep
-                // their order.
-                merged[out++] = ComesBefore(*records[j], *records[i]) ? std::move(records[j++]) : std::move(records[i++]);
-            }
-            while (i < middle) merged[out++] = std::move(records[i++]);
-            while (j < end) merged[out++] = std::move(records[j++]);
-        }
-        records.swap(merged);
-    }
-}
-
-std::u16string ReplacementsMessage(int count) { return Decimal(count) + std::u16string(kReplacementsMade); }
 
 // ---- TCPMemo ----
 
@@ -251,20 +161,13 @@ void TfrmEditor::FormCreate() {
     Memo1->SetFont({.name = u"Courier New", .pointSize = 12, .bold = true, .charset = forms::FontCharset::Oem});
 }
 
-// ---- Gathering ----
+// ---- Filling ----
 
-void TfrmEditor::hreplace() {
-    const host::IAcadSelectionSet set = AddSelectionSet(doc.SelectionSets());
-    SelectionSetGuard guard(set);
-    set.SelectOnScreen(kEntityTypeCode, host::Variant(std::u16string(kTextFilter)));
-    if (set.count() == 0) {
-        guard.Delete();
-        return;
-    }
+void TfrmEditor::EditTexts(TextRecords records, WriteBackTexts writeBack) {
     replacing = true;
     Memo1->Clear();
-    styles = doc.TextStyles();
-    Gather(set);
+    blines = std::move(records);
+    writeBack_ = std::move(writeBack);
     std::vector<std::u16string> lines;
     lines.reserve(blines.size());
     for (const auto& r : blines) lines.push_back(r->s);
@@ -274,31 +177,8 @@ void TfrmEditor::hreplace() {
     keyboard_->SwitchTo(platform::kLangHebrew);
     form_->ShowModal();
     blines.clear();
-    guard.Delete();
+    writeBack_ = nullptr;
     if (closeError_) std::rethrow_exception(std::exchange(closeError_, nullptr));
-}
-
-void TfrmEditor::Gather(const host::IAcadSelectionSet& set) {
-    const std::int32_t count = set.count();
-    std::vector<std::unique_ptr<rstrec>> list;
-    list.reserve(static_cast<std::size_t>(std::max(count, 0)));
-    for (std::int32_t i = 0; i < count; ++i) {
-        const host::IAcadText t(set.item(i).object());
-        cStName = t.StyleName();
-        sTextStyle = styles.Item(cStName);
-        const std::int32_t generationFlag = sTextStyle.TextGenerationFlag();  // asked before the font
-        frmFonts_.UseStyle(sTextStyle.FontFile(), generationFlag, KeptFont::LookupName);
-        auto r = std::make_unique<rstrec>();
-        r->s = OneLine(frmFonts_.AcadToEditDos(t.TextString()));
-        const host::Point at = t.InsertionPoint();
-        r->x = at.x;
-        r->y = at.y;
-        r->style = frmFonts_.Context();
-        r->obj = t;
-        list.push_back(std::move(r));
-    }
-    OrderRecords(list);
-    blines = std::move(list);
 }
 
 void TfrmEditor::SetMemoLines(const std::vector<std::u16string>& lines) {
@@ -442,66 +322,50 @@ void TfrmEditor::ToolButton1Click() {
     } endRun{*this};
     if (Memo1->LineCount() == 0) return;
 
-    bool prompting = ChAll->Checked();
+    const bool prompting = ChAll->Checked();
     searchText_ = frmFonts_.cWinToDos(cbxsearch->Text());
     replaceText_ = frmFonts_.cWinToDos(cbxReplace->Text());
-    int count = 0;
-    std::vector<std::u16string> lines = Memo1->Lines();
-    // Lines replaced without a prompt are changed here only and shown in one go at the end;
-    // a prompted occurrence is changed in the memo as the user watches.
-    bool changedUnseen = false;
+    // Lines replaced without a prompt are changed in the run only and shown in one go at the
+    // end; a prompted occurrence is changed in the memo as the user watches.
+    // The prompt stands where the search panel was when the run began.
     const forms::Point promptAt{form_->Left() + Panel1->Left(), form_->Top() + Panel1->Top()};
-    const std::size_t searchLength = searchText_.size();
-    bool cancelled = false;
-    for (std::size_t line = 0; line < lines.size() && !cancelled && !searchText_.empty(); ++line) {
-        std::size_t column = 0;
-        for (;;) {
-            const std::size_t found = lines[line].find(searchText_, column);
-            if (found == std::u16string::npos) break;
-            if (prompting) {
-                if (changedUnseen) {
-                    Memo1->BeginUpdate();
-                    Memo1->SetLines(lines);
-                    Memo1->EndUpdate();
-                    changedUnseen = false;
-                }
-                Memo1->Select(Memo1->LineIndex(static_cast<int>(line)) + static_cast<int>(found), static_cast<int>(searchLength));
-                if (form_->Visible()) Memo1->SetFocus();
-                const forms::MsgResult answer = backend_.messageBoxes().Show({.text = std::u16string(kReplacePrompt),
-                                                                               .caption = std::u16string(forms::kAppTitle),
-                                                                               .buttons = forms::MsgButtons::YesNoCancelAll,
-                                                                               .icon = forms::MsgIcon::Warning,
-                                                                               .topLeft = promptAt});
-                if (answer == forms::MsgResult::Cancel) {
-                    cancelled = true;
-                    break;
-                }
-                if (answer == forms::MsgResult::No) {
-                    Memo1->SetSelLength(0);
-                    column = found + searchLength;
-                    continue;
-                }
-                if (answer == forms::MsgResult::All) prompting = false;
-                Memo1->SetSelText(replaceText_);
-            } else {
-                changedUnseen = true;
-            }
-            lines[line].replace(found, searchLength, replaceText_);
-            ++count;
-            MarkRecord(line);
-            column = found + replaceText_.size();
-        }
-    }
-    if (changedUnseen) {
+    const ReplaceRunResult run = RunReplace(Memo1->Lines(), searchText_, replaceText_, prompting,
+                                            [&](const Occurrence& o) { return AskToReplaceOccurrence(o, promptAt); });
+    for (const std::size_t line : run.changedLines) MarkRecord(line);
+    if (run.unseenChanges) {
         Memo1->BeginUpdate();
-        Memo1->SetLines(lines);
+        Memo1->SetLines(run.lines);
         Memo1->EndUpdate();
     }
     AcceptMemoText();
-    backend_.messageBoxes().Show({.text = ReplacementsMessage(count),
+    backend_.messageBoxes().Show({.text = ReplacementsMessage(run.count),
                                   .caption = std::u16string(forms::kAppTitle),
                                   .buttons = forms::MsgButtons::Ok, .icon = forms::MsgIcon::Information});
     if (form_->Visible()) cbxsearch->SetFocus();
+}
+
+ReplaceAnswer TfrmEditor::AskToReplaceOccurrence(const Occurrence& o, forms::Point promptAt) {
+    const int length = static_cast<int>(searchText_.size());
+    Memo1->Select(Memo1->LineIndex(static_cast<int>(o.line)) + static_cast<int>(o.column), length);
+    if (form_->Visible()) Memo1->SetFocus();
+    const forms::MsgResult answer = backend_.messageBoxes().Show({.text = std::u16string(kReplacePrompt),
+                                                                   .caption = std::u16string(forms::kAppTitle),
+                                                                   .buttons = forms::MsgButtons::YesNoCancelAll,
+                                                                   .icon = forms::MsgIcon::Warning,
+                                                                   .topLeft = promptAt});
+    switch (answer) {
+        case forms::MsgResult::Cancel:
+            return ReplaceAnswer::Cancel;
+        case forms::MsgResult::No:
+            Memo1->SetSelLength(0);
+            return ReplaceAnswer::No;
+        case forms::MsgResult::All:
+            Memo1->SetSelText(replaceText_);
+            return ReplaceAnswer::All;
+        default:
+            Memo1->SetSelText(replaceText_);
+            return ReplaceAnswer::Yes;
+    }
 }
 
 // ---- Undo, reverse, add number ----
@@ -584,27 +448,17 @@ void TfrmEditor::FormClose() {
     Timer2->SetEnabled(false);
     forms::BusyCursor busy(backend_);
     try {
-        WriteBack();
+        // Cancel has emptied the memo and released the records: nothing is written.
+        std::vector<std::u16string> lines;
+        if (Memo1->LineCount() != 0) lines = Memo1->Lines();
+        const std::vector<TextWrite> texts = WriteBackPlan(blines, lines);
+        for (auto& r : blines) r.reset();
+        if (writeBack_) writeBack_(texts);
     } catch (...) {
         // The window closes all the same; the command ends with the error.
         closeError_ = std::current_exception();
     }
     keyboard_->WindowEventHappened(WindowEvent::Closing);
-}
-
-void TfrmEditor::WriteBack() {
-    if (Memo1->LineCount() == 0) return;
-    const std::vector<std::u16string> lines = Memo1->Lines();
-    for (std::size_t i = 0; i < blines.size(); ++i) {
-        std::unique_ptr<rstrec>& r = blines[i];
-        if (!r) continue;
-        // A line that is again what was gathered keeps its stored bytes.
-        if (r->Update && i < lines.size() && lines[i] != r->s) {
-            frmFonts_.Restore(r->style);
-            r->obj.TextString(frmFonts_.EditToacadDos(lines[i]));
-        }
-        r.reset();
-    }
 }
 
 }  // namespace lumo::editors

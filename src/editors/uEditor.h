@@ -1,16 +1,18 @@
 #pragma once
 // uEditor: the find-and-replace editor TfrmEditor, a modal window that lists the single-line
-// texts the user selects on screen in one memo (TCPMemo), a line per text, ordered from the top
+// texts the user selected on screen in one memo (TCPMemo), a line per text, ordered from the top
 // of the drawing down and right to left within a row. A line shows its text in visual order,
 // as the drawing displays it (the DOS family of conversions), drawn left to right as stored
 // with no bidirectional layout by the platform; the status bar shows the caret's line and
 // column. The user edits, finds and replaces (with or without a prompt per occurrence), undoes
 // everything, reverses every line and adds a number to every line's first number; closing
-// through OK or the close box writes back each text whose line changed, Cancel nothing.
+// through OK or the close box hands the command each text whose line changed, Cancel nothing.
 //
-// The Replace command creates it, stores it in the module's instance variable frmEditor, hands
-// over iii, iiap and doc, calls hreplace (which selects, fills, shows and writes back) and frees
-// it.
+// The window is what the user sees and does; the engine it drives (replace_engine.h) is the
+// records, the replace run and the write-back plan. The Replace command (src/server/replace.cpp)
+// creates it in the module's instance variable frmEditor, hands over iii, iiap and doc, selects
+// and gathers the texts, calls EditTexts (which fills, shows and, on closing, gives back the
+// texts to write), writes them, and frees it.
 //
 // What keeps a text where it belongs:
 // * Memo line i is record i's text, so the memo's line structure among the records' lines is
@@ -20,8 +22,6 @@
 //   Pasted line breaks become blanks.
 // * Each record keeps its own font (symbol maps included) and is written back with it.
 // * A line that is again what was gathered is not written, so its stored bytes stay as they were.
-// * The selection set this command made is deleted however the command ends; a set of that
-//   name left in the drawing by an earlier run is deleted so that Add can make it again.
 // * Reverse keeps the CAD program's control codes ("%%c", "%%nnn" ...) whole.
 //
 // Keyboard: the shared keyboard mode (keyboard_mode.h) with the Hebrew and English tool buttons
@@ -32,6 +32,7 @@
 // directions next to Hebrew.
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,7 @@
 
 #include "codec/font_type.h"
 #include "editors/keyboard_mode.h"
+#include "editors/replace_engine.h"
 #include "fonts/TfrmFonts.h"
 #include "forms/backend.h"
 #include "forms/button.h"
@@ -59,36 +61,12 @@ namespace lumo::editors {
 
 // The texts the window and its message boxes show.
 inline constexpr std::u16string_view kReplaceCaption = u"Marvane Replace";
-inline constexpr std::u16string_view kSelectionSetName = u"SSText";
-inline constexpr std::u16string_view kTextFilter = u"Text";
 inline constexpr std::u16string_view kReplacePrompt = u"Replace this occurrence?";
-inline constexpr std::u16string_view kReplacementsMade = u" replacement was made";
 inline constexpr std::u16string_view kInputIsWrong = u"the input is wrong";
 
-// One gathered text.
-struct rstrec {
-    double x = 0;
-    double y = 0;
-    // The text's style context as gathered (its type, backward flag and font, whose symbol map
-    // is the text's own); the write-back converts with it.
-    StyleContext style;
-    host::IAcadText obj;
-    std::u16string s;  // as gathered, in the memo's form
-    bool Update = false;
-};
-
-// True when a comes before b: higher in the drawing first, and within 0.001 of the same height
-// right to left; texts within 0.001 in both are equal.
-bool ComesBefore(const rstrec& a, const rstrec& b);
-
-// Sorts by ComesBefore, keeping equal texts in their order. The comparison is not a strict weak
-// ordering (equality within 0.001 is not transitive), which the standard sorts require; this
-// merge sort only ever asks "does the right one come before the left one", so it is safe with
-// it and always ends.
-void OrderRecords(std::vector<std::unique_ptr<rstrec>>& records);
-
-// "N replacement was made".
-std::u16string ReplacementsMessage(int count);
+// Given the texts to write as the window closes (none after Cancel). It runs inside the
+// window's closing handler, so it lets no error escape.
+using WriteBackTexts = std::function<void(const std::vector<TextWrite>&)>;
 
 // The memo that takes the cut, copy and paste commands itself, whoever sends them: text leaves
 // and enters it in logical Windows order (cDosToWin, cWinToDos), a pasted line break becoming a
@@ -117,10 +95,12 @@ public:
 
     forms::Form& form() { return *form_; }
 
-    // Selects the texts on screen, fills the memo, shows the window and, once it has closed,
-    // lets the selection set go. Returns at once when nothing was selected. An error of the
-    // write-back ends it (after the window has closed and the set is deleted).
-    void hreplace();
+    // Takes the gathered records (in memo order), fills the memo with their texts, switches to
+    // Hebrew and shows the window. Its closing through OK or the close box hands `writeBack` the
+    // texts whose lines changed (in the memo's form, each with its record's style context);
+    // Cancel hands it none. The records are released before it returns; an error of the closing
+    // is raised then.
+    void EditTexts(TextRecords records, WriteBackTexts writeBack);
 
     // ---- Event handlers ----
     void btnHebClick();
@@ -145,10 +125,7 @@ public:
     host::IAcadApplication iii;
     host::IAcadApplication iiap;
     host::IAcadDocument doc;
-    host::IAcadTextStyles styles;
-    host::IAcadTextStyle sTextStyle;
-    std::u16string cStName;
-    std::vector<std::unique_ptr<rstrec>> blines;
+    TextRecords blines;
     bool replacing = false;
     bool deleteF = false;
     int pCurLoc = -1;
@@ -178,15 +155,15 @@ public:
     forms::Timer* Timer2 = nullptr;
 
 private:
-    // Gathers the selected texts into records, ordered.
-    void Gather(const host::IAcadSelectionSet& set);
     void ShowCaretPosition();
     // The memo's text and line count as last accepted; a change is checked against them.
     void AcceptMemoText();
     // A change that moved a line break among the records' lines: undone, with a beep.
     bool RefuseLineBreakChange();
     void MarkRecord(std::size_t line);
-    void WriteBack();
+    // A prompted occurrence of the replace run: shown selected in the memo, the user asked in a
+    // box whose corner is at `promptAt`, the memo changed as the answer says.
+    ReplaceAnswer AskToReplaceOccurrence(const Occurrence& occurrence, forms::Point promptAt);
     void SetMemoLines(const std::vector<std::u16string>& lines);
 
     forms::Backend& backend_;
@@ -203,7 +180,9 @@ private:
     // The memo as last accepted.
     std::u16string acceptedText_;
     int acceptedLines_ = 0;
-    // The write-back's error, given to the command once the window has closed.
+    // Where the closing hands the texts to write.
+    WriteBackTexts writeBack_;
+    // An error of the closing, raised once the window has closed.
     std::exception_ptr closeError_;
     std::unique_ptr<forms::Form> form_;  // last: destroyed first, while the handlers' state exists
 };

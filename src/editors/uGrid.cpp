@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "codec/ascii.h"
 #include "codec/cp1255.h"
 #include "codec/visual_order.h"
-#include "host/automation_error.h"
 #include "editors/form_placement.h"
 #include "editors/type_guess.h"
 
@@ -88,11 +88,8 @@ void TfrmGrid::ClearGrid() {
     grid->SetCell(1, 1, u"");
 }
 
-void TfrmGrid::UseStyle(const std::u16string& styleName) {
-    const host::IAcadTextStyle s = doc.TextStyles().Item(styleName);
-    const std::u16string font = s.FontFile();  // asked before the flag, in the host's log too
-    // The font exactly as the host gave it, folder and all: the symbol maps go by it.
-    frmFonts_.UseStyle(font, s.TextGenerationFlag(), KeptFont::AsGiven);
+void TfrmGrid::UseStyle(const std::u16string& styleName, const StyleContext& read) {
+    frmFonts_.Restore(read);
     for (const GuessedStyle& g : guessedStyles) {
         if (g.style != styleName) continue;
         StyleContext guessed = frmFonts_.Context();
@@ -111,43 +108,30 @@ void TfrmGrid::GuessStyleType(const std::u16string& styleName) {
     if (const auto type = StartInGuessedType(frmFonts_, texts)) guessedStyles.push_back({styleName, frmFonts_.cStFont, *type});
 }
 
-std::u16string TfrmGrid::BlockName() const {
-    try {
-        return binsert.EffectiveName();
-    } catch (const host::AutomationError&) {
-        return binsert.Name();
-    }
-}
-
-void TfrmGrid::EditBlock(const host::IAcadEntity& /*entity*/) {
-    const std::vector<host::IAcadAttributeReference> attributes = binsert.GetAttributes();
-    form_->SetCaption(std::u16string(kGridCaptionPrefix) + BlockName());
+void TfrmGrid::EditBlock(const BlockAttributes& block, std::function<void()> writeBack) {
+    writeBack_ = std::move(writeBack);
+    form_->SetCaption(std::u16string(kGridCaptionPrefix) + block.blockName);
     ClearGrid();
-    datr.assign(attributes.size(), tat{});
-    for (std::size_t i = 0; i < attributes.size(); ++i) {
+    datr.assign(block.attributes.size(), tat{});
+    for (std::size_t i = 0; i < datr.size(); ++i) {
         tat& r = datr[i];
+        const ReadAttribute& read = block.attributes[i];
         r.prompt = DecimalText(i + 1);
-        // Each attribute on its own: one whose text or style cannot be read keeps its row, empty,
-        // and no attribute behind it (an empty style names no style to decode with, and its
-        // stored string, unknown, must not be written back as empty).
-        try {
-            r.atr = attributes[i].object();
-            if (!r.atr) continue;
-            r.text = r.atr->Get(u"textstring").AsString();
-            r.style = r.atr->Get(u"stylename").AsString();
-        } catch (const host::AutomationError&) {
-            r.atr = nullptr;
-            r.text.clear();
-            r.style.clear();
-        }
+        // An attribute whose text or style could not be read has no attribute behind its row (an
+        // empty style names no style to decode with, and its stored string, unknown, must not be
+        // written back as empty).
+        if (!read.atr) continue;
+        r.atr = read.atr;
+        r.text = read.text;
+        r.style = read.style;
     }
-    doc = iiap.ActiveDocument();
     std::vector<std::u16string> unread;
-    for (tat& r : datr) {
+    for (std::size_t i = 0; i < datr.size(); ++i) {
+        tat& r = datr[i];
         // The grid reads right to left: its surface orders the position number as such.
         const std::u16string key = Widen(VisualOrder(ParagraphDirection::RightToLeft, Narrow(r.prompt)));
         if (r.atr) {
-            UseStyle(r.style);
+            UseStyle(r.style, block.attributes[i].context);
             GuessStyleType(r.style);
             r.shown = frmFonts_.AcadToEditWinG(r.text);
         }
@@ -163,20 +147,22 @@ void TfrmGrid::EditBlock(const host::IAcadEntity& /*entity*/) {
 }
 
 void TfrmGrid::update() {
+    if (writeBack_) writeBack_();
+}
+
+std::vector<AttributeValue> TfrmGrid::Values() const {
+    std::vector<AttributeValue> values;
     const int rows = grid->DataRowCount();
     for (int i = 0; i < rows && static_cast<std::size_t>(i) < datr.size(); ++i) {
         const tat& r = datr[static_cast<std::size_t>(i)];
         if (!r.atr) continue;  // nothing the host gave to write into
-        const std::u16string v = grid->Value(i + 1);
-        UseStyle(r.style);
-        if (v == r.shown) {
-            // Left as it was shown: the stored string goes back as it was.
-            r.atr->Put(u"TextString", host::Variant(r.text));
-        } else {
-            r.atr->Put(u"TextString", host::Variant(frmFonts_.EditToacadWinG(v)));
-        }
+        values.push_back({r.atr, r.style, grid->Value(i + 1), r.text, r.shown});
     }
-    iiap.ActiveDocument().SendCommand(std::u16string(host::kRedrawCommand));
+    return values;
+}
+
+std::u16string TfrmGrid::StoredValue(const AttributeValue& value) const {
+    return value.value == value.shown ? value.text : frmFonts_.EditToacadWinG(value.value);
 }
 
 void TfrmGrid::btnHClick() {

@@ -1,13 +1,16 @@
 #pragma once
 // uGrid: the attribute editor TfrmGrid, a modal window that shows every attribute of one block
 // reference in a right-to-left name/value grid (a row per attribute, in the block's order) and
-// writes the values back when it closes, each encoded for the font type of its own text style.
+// hands the values back when it closes, each encoded for the font type of its own text style.
 //
-// The Edit command creates it, stores it in the module's instance variable frmGrid, hands over
-// iii, iiap, doc and binsert, calls EditBlock, shows it modally, calls update after OK and frees
-// it. The window itself writes back from its closing handler unless Cancel was pressed, so OK
-// writes every value twice (closing, then the command), the close box once, Cancel and Esc
-// never. Nothing is written while the user types.
+// The window turns the attributes' texts into what the user sees and back; the drawing is the
+// command's. Edit (src/server/edit.cpp, EditBlockReference) creates it in the module's instance
+// variable frmGrid, hands over iii, iiap and doc, reads the block's attributes and each one's
+// style (server/attribute_texts.h), calls EditBlock with them and with the write-back, shows it
+// modally, calls update after OK and frees it. The window hands its values to the write-back
+// from its closing handler unless Cancel was pressed, so OK writes every value twice (closing,
+// then the command), the close box once, Cancel and Esc never. Nothing is written while the
+// user types.
 //
 // The rows are the attributes: the user can neither add, delete nor rename rows (the Name cells
 // are read-only), so row k always belongs to record k - 1. A row whose attribute could not be
@@ -20,6 +23,7 @@
 // (English otherwise); btnH toggles the language and the grid's direction together, its caption
 // naming the language the next click gives; OK, Cancel, closing and destruction leave English.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,7 +52,30 @@ inline constexpr std::u16string_view kGridToHebrew = u"&Hebrew";
 // row cannot be edited." or "Attributes 2, 4 could not be read; their rows cannot be edited."
 std::u16string UnreadAttributesNote(const std::vector<std::u16string>& positions);
 
-// One attribute of the block, as EditBlock read it.
+// One attribute of the block as the command read it; `atr` is null when it could not be read.
+struct ReadAttribute {
+    host::DispatchPtr atr;
+    std::u16string text;   // its stored text string
+    std::u16string style;  // its style name
+    StyleContext context;  // its style's context, the font kept as the host gave it
+};
+
+// A block reference's attributes as the command read them, in the block's order.
+struct BlockAttributes {
+    std::u16string blockName;  // for the caption
+    std::vector<ReadAttribute> attributes;
+};
+
+// One row's value as the grid holds it, with what the write-back needs of its attribute.
+struct AttributeValue {
+    host::DispatchPtr atr;
+    std::u16string style;
+    std::u16string value;  // as the user left it
+    std::u16string text;   // the stored text string as read
+    std::u16string shown;  // the value the row was shown with
+};
+
+// One attribute of the block, as EditBlock was given it.
 struct tat {
     std::u16string style;   // its style name, as read
     std::u16string prompt;  // its position, 1 for the first, as decimal text
@@ -71,14 +98,20 @@ public:
     forms::Form& form() { return *form_; }
     forms::ModalResult ShowModal() { return form_->ShowModal(); }
 
-    // Reads binsert's attributes into datr and fills the grid, each row decoded with its own
-    // style. `entity` is not used: the block reference is binsert. An attribute whose text or
-    // style cannot be read shows as an empty row and is not written back; a host call that fails
-    // outside the per-attribute reads (a style the drawing does not know) ends it with that error.
-    void EditBlock(const host::IAcadEntity& entity);
-    // Writes the grid's values into the attributes, each encoded with its own style, then one
-    // "REDRAW ".
+    // Fills datr and the grid from the attributes read, each row decoded with its own style; an
+    // attribute that could not be read shows as an empty read-only row and is not written back.
+    // `writeBack` is what update calls.
+    void EditBlock(const BlockAttributes& block, std::function<void()> writeBack);
+    // Hands the grid's values to the write-back the command gave EditBlock.
     void update();
+    // The rows' values, those of unread attributes left out.
+    std::vector<AttributeValue> Values() const;
+    // Makes a row's style context current: the one read, with the type guessed for its style.
+    void UseStyle(const std::u16string& styleName, const StyleContext& read);
+    // What a value is stored as, its style's context current: a value left as it was shown is
+    // its stored string as read, so that one that would not survive decoding and encoding keeps
+    // its bytes; a changed one is encoded.
+    std::u16string StoredValue(const AttributeValue& value) const;
     // Empties the cells of row 1.
     void ClearGrid();
 
@@ -94,7 +127,6 @@ public:
     std::vector<tat> datr;
     host::IAcadApplication iiap;
     host::IAcadDocument doc;
-    host::IAcadBlockReference binsert;
     host::IAcadApplication iii;
     bool isCancel = false;
     // Styles whose font nothing types and whose attributes read in another type, as EditBlock
@@ -117,15 +149,11 @@ public:
     forms::Button* BitBtn2 = nullptr;
 
 private:
-    // Sets the holder's font type, font and backward flag from the text style `styleName`.
-    void UseStyle(const std::u16string& styleName);
-    // The block's name for the caption: its EffectiveName (a dynamic block's reference is named
-    // after an anonymous block, "*U12"), or its Name when it does not answer that.
-    std::u16string BlockName() const;
     // The first time a style comes up: its attributes' texts guess its type, when nothing types its font.
     void GuessStyleType(const std::u16string& styleName);
 
     std::vector<std::u16string> guessTried_;  // styles GuessStyleType has seen
+    std::function<void()> writeBack_;
 
     platform::Keyboard& keyboard_;
     TfrmFonts& frmFonts_;

@@ -9,8 +9,10 @@
 #include "editors/type_guess.h"
 #include "editors/uGrid.h"
 #include "editors/uedit.h"
+#include "server/attribute_texts.h"
 #include "server/entity_interfaces.h"
 #include "server/module.h"
+#include "server/multiline_texts.h"
 
 namespace lumo::server {
 
@@ -112,15 +114,17 @@ void Module::EditBlockReference() {
     const EditorSession session(frmGrid, [&] { return std::make_unique<editors::TfrmGrid>(windows, keyboard, *frmFonts); });
     editors::TfrmGrid& editor = session.editor();
     HandOverHost(editor, hostApp, hostDoc);
-    editor.binsert = host::IAcadBlockReference(curEnt.object());
-    if (!editor.binsert.HasAttributes()) {
+    const host::IAcadBlockReference block(curEnt.object());
+    if (!block.HasAttributes()) {
         if (services_.messageBoxes) {
             services_.messageBoxes->Show(forms::MessageRequest{std::u16string(kBlockWithoutAttributes), std::u16string(forms::kAppTitle),
                                                                forms::MsgButtons::Ok, forms::MsgIcon::Warning});
         }
         return;
     }
-    editor.EditBlock(curEnt);
+    const ReadBlock read = ReadBlockAttributes(hostApp, block, *frmFonts);
+    // The window writes back as it closes (unless Cancel), and once more here after OK.
+    editor.EditBlock(read.block, [this, &editor, doc = read.doc] { WriteAttributeValues(hostApp, doc, editor, *frmFonts); });
     if (session.ShowModal() != forms::ModalResult::Ok) return;
     editor.update();
     for (const auto& g : editor.guessedStyles) RecordFontType(g.font, g.type);
@@ -130,10 +134,10 @@ void Module::EditBlockReference() {
 void Module::EditMultiline() {
     const auto session = OpenMultilineEditor();
     editors::Tfrmmtext& editor = session.editor();
-    editor.mttx = host::IAcadMText(curEnt.object());
-    editor.FillMemo();
+    const host::IAcadMText text(curEnt.object());
+    editor.FillMemo(ReadMultilineText(hostDoc, text, *frmFonts));
     if (session.ShowModal() != forms::ModalResult::Ok) return;
-    editor.EditMtext();
+    WriteMultilineText(hostApp, text, editor.EditedText());
     if (editor.guessedType) RecordFontType(editor.cfont, *editor.guessedType);
 }
 

@@ -5,8 +5,9 @@
 // the DLL keeps exactly one.
 //
 // Each command lives in a file of its own: connect_host.cpp (ConnectHost and the error boundary
-// every command runs in), newtext.cpp, edit.cpp, mtext.cpp, replace.cpp; the line editor
-// hand-over that Newtext and Edit share in line_editor_handover.cpp. A command runs its editor
+// every command runs in), newtext.cpp, edit.cpp, mtext.cpp, replace.cpp (what Replace reads
+// from the drawing and writes to it in replace_texts.cpp); the line editor hand-over that
+// Newtext and Edit share in line_editor_handover.cpp. A command runs its editor
 // through an EditorSession (editor_session.h).
 
 #include <cstdint>
@@ -162,6 +163,9 @@ private:
     // Creates the multiline editor in frmmtext for the length of the session, with the host
     // fields handed over (mtext.cpp).
     EditorSession<editors::Tfrmmtext> OpenMultilineEditor();
+
+    // ---- Replace's selection, gathering and write-back around its editor (replace.cpp) ----
+    void hreplace(editors::TfrmEditor& editor);
 
     // ---- Edit's routes (edit.cpp), chosen by the entity's class name ----
     void EditLine(bool isAttr);

@@ -2,9 +2,11 @@
 // the host's prompts, then writes its paragraphs in the multiline editor (frmmtext); OK adds it.
 
 #include <memory>
+#include <optional>
 
 #include "editors/edi.h"
 #include "server/module.h"
+#include "server/multiline_texts.h"
 
 namespace lumo::server {
 
@@ -22,8 +24,10 @@ CommandResult Module::Mtext() {
     return RunCommand([&] {
         const auto session = OpenMultilineEditor();
         editors::Tfrmmtext& editor = session.editor();
-        if (!editor.NewMtext()) return;
-        if (session.ShowModal() == forms::ModalResult::Ok) editor.CreateMtext();
+        const std::optional<NewMultilinePlace> place = AskNewMultilinePlace(hostApp, hostDoc, *frmFonts);
+        if (!place) return;
+        editor.StartNew(place->style.Name(), place->font);
+        if (session.ShowModal() == forms::ModalResult::Ok) AddMultilineText(hostApp, hostDoc, *place, editor.NewText());
     });
 }
 

@@ -1,7 +1,7 @@
-// The find-and-replace editor on many lines: the replace run without prompting over N lines
-// with 10 occurrences each (it should grow linearly: the time per line flat), and gathering N
-// selected texts from the simulated host (with the host calls each text costs), on the headless
-// window system.
+// Find and replace on many lines: the replace run without prompting over N lines with 10
+// occurrences each, in the window (on the headless window system) and in the engine alone (both
+// should grow linearly: the time per line flat), and the Replace command's gathering of N
+// selected texts from the simulated host (with the host calls each text costs).
 
 #include <benchmark/benchmark.h>
 
@@ -9,10 +9,12 @@
 #include <string>
 
 #include "codec/cp1255.h"
+#include "editors/replace_engine.h"
 #include "editors/uEditor.h"
 #include "forms/combo_box.h"
 #include "headless/backend.h"
 #include "headless/simulated_keyboard.h"
+#include "server/replace_texts.h"
 #include "simhost/sim_host.h"
 
 namespace {
@@ -61,6 +63,18 @@ void BM_ReplaceRunWithoutPrompting(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplaceRunWithoutPrompting)->Arg(1000)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
+void BM_ReplaceEngineRun(benchmark::State& state) {
+    const std::vector<std::u16string> lines(static_cast<std::size_t>(state.range(0)), ScheduleLine());
+    for (auto _ : state) {
+        const editors::ReplaceRunResult run = editors::RunReplace(lines, u"12", u"345", false, nullptr);
+        benchmark::DoNotOptimize(run.count);
+    }
+    state.SetComplexityN(state.range(0));
+    state.counters["per_line_ns"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ReplaceEngineRun)->Arg(1000)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
 void BM_GatherSelectedTexts(benchmark::State& state) {
     const auto texts = static_cast<std::size_t>(state.range(0));
     Rig rig;
@@ -76,17 +90,19 @@ void BM_GatherSelectedTexts(benchmark::State& state) {
         const std::u16string h = simhost::FormatHandle(handle);
         names.emplace_back(h.begin(), h.end());
     }
+    const host::IAcadDocument doc = rig.app.ActiveDocument();
     std::size_t calls = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const auto editor = rig.Editor();
         rig.sim.Answer(simhost::UserAnswer::Select(names));
-        rig.backend.user().Click(u"Button1");
+        const host::IAcadSelectionSet set = server::AddSelectionSet(doc.SelectionSets());
+        set.SelectOnScreen(server::kEntityTypeCode, host::Variant(std::u16string(server::kTextFilter)));
         const std::size_t before = rig.sim.log().size();
         state.ResumeTiming();
-        editor->hreplace();
+        const editors::TextRecords records = server::GatherTexts(set, doc.TextStyles(), rig.fonts);
         state.PauseTiming();
         calls = rig.sim.log().size() - before;
+        set.Delete();
         state.ResumeTiming();
     }
     state.SetComplexityN(state.range(0));

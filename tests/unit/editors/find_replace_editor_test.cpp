@@ -1,12 +1,9 @@
-// The find-and-replace editor: the order of the gathered texts, numbers in lines, and what the
-// scenarios cannot show because the keyboard layout matters (Wine cannot switch it): the Hebrew
+// The find-and-replace editor: numbers in lines, reversed lines, and what the scenarios cannot
+// show because the keyboard layout matters (Wine cannot switch it): the Hebrew
 // typing aid, Backspace and Delete next to Hebrew, Enter's caret, the clipboard's direction,
 // the prompt's place and the keyboard language while the window is open.
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cmath>
 
 #include "editors/line_editor_rig.h"
 #include "editors/number_text.h"
@@ -19,89 +16,6 @@ namespace {
 
 using testing::LineEditorRig;
 using Lines = std::vector<std::u16string>;
-
-std::unique_ptr<rstrec> At(double x, double y, std::u16string s) {
-    auto r = std::make_unique<rstrec>();
-    r->x = x;
-    r->y = y;
-    r->s = std::move(s);
-    return r;
-}
-
-Lines Order(std::vector<std::unique_ptr<rstrec>> records) {
-    OrderRecords(records);
-    Lines names;
-    for (const auto& r : records) names.push_back(r->s);
-    return names;
-}
-
-TEST(OrderRecords, TopDownThenRightToLeftWithinAThousandth) {
-    std::vector<std::unique_ptr<rstrec>> records;
-    records.push_back(At(0, 10, u"low left"));
-    records.push_back(At(5, 10, u"low right"));
-    records.push_back(At(2, 20, u"top"));
-    records.push_back(At(1, 30, u"row left"));
-    records.push_back(At(3, 30.0005, u"row right"));
-    EXPECT_EQ(Order(std::move(records)), (Lines{u"row right", u"row left", u"top", u"low right", u"low left"}));
-}
-
-// Just past the tolerance the texts are two rows, the higher one first whatever their places
-// across; just inside it they are one row, read from the right.
-TEST(OrderRecords, RowsApartByMoreThanAThousandthAreTwoRows) {
-    struct Case {
-        double rise;
-        Lines order;
-    };
-    const Case cases[] = {
-        {0.0011, {u"higher left", u"lower right"}},
-        {-0.0011, {u"lower right", u"higher left"}},
-        {0.0009, {u"lower right", u"higher left"}},
-        {0.002, {u"higher left", u"lower right"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.rise);
-        std::vector<std::unique_ptr<rstrec>> records;
-        records.push_back(At(50, 7, u"lower right"));
-        records.push_back(At(10, 7 + c.rise, u"higher left"));
-        EXPECT_EQ(Order(std::move(records)), c.order);
-    }
-}
-
-// Equality within 0.001 is not transitive: 0 ~ 0.0006 ~ 0.0012 but 0 < 0.0012. The sort must
-// still end with every record, and equal ones keep the selection's order.
-TEST(OrderRecords, AComparisonThatIsNoStrictWeakOrderingStillSortsEveryRecord) {
-    std::vector<std::unique_ptr<rstrec>> records;
-    for (int i = 0; i < 200; ++i) {
-        const char16_t tag[] = {static_cast<char16_t>(u'A' + i % 26), static_cast<char16_t>(u'a' + i / 26), 0};
-        records.push_back(At(100.0 - i, (i % 3) * 0.0006, tag));
-    }
-    const Lines sorted = Order(std::move(records));
-    // Every record once: the same tags, none lost and none twice.
-    Lines tags;
-    for (int i = 0; i < 200; ++i) tags.push_back({static_cast<char16_t>(u'A' + i % 26), static_cast<char16_t>(u'a' + i / 26)});
-    Lines sortedTags = sorted;
-    std::sort(sortedTags.begin(), sortedTags.end());
-    std::sort(tags.begin(), tags.end());
-    EXPECT_EQ(sortedTags, tags);
-    // In order: no text truly comes before the one ahead of it. Here every pair apart by
-    // 0.0012 is two rows (the row at 0.0012 first), every other pair one row read from the
-    // right, which the selection's order already is.
-    const auto indexOf = [](const std::u16string& tag) { return (tag[1] - u'a') * 26 + (tag[0] - u'A'); };
-    for (std::size_t k = 1; k < sorted.size(); ++k) {
-        const int ahead = indexOf(sorted[k - 1]), here = indexOf(sorted[k]);
-        SCOPED_TRACE(k);
-        const bool aheadIsLowRow = ahead % 3 == 0, hereIsHighRow = here % 3 == 2;
-        EXPECT_FALSE(aheadIsLowRow && hereIsHighRow) << "a text of the higher row after one of the lower";
-        if (std::abs(ahead % 3 - here % 3) < 2) {
-            EXPECT_LT(ahead, here) << "one row out of its right-to-left order";
-        }
-    }
-    std::vector<std::unique_ptr<rstrec>> same;
-    same.push_back(At(1, 1, u"first"));
-    same.push_back(At(1, 1.0002, u"second"));
-    same.push_back(At(1.0003, 1, u"third"));
-    EXPECT_EQ(Order(std::move(same)), (Lines{u"first", u"second", u"third"}));
-}
 
 TEST(NumberText, ReadsDecimalsWithTheFullStopOnly) {
     struct Case {
