@@ -119,9 +119,19 @@ for scenario in "$FOLDER"/*.json; do
   fi
   ran=$((ran + 1))
   started=$(date +%s%N)
-  out=$(timeout -k 10 "$SECONDS_PER_SCENARIO" wine "$SIMHOST" --scenario "$(winpath "$scenario")" --expect "$(winpath "$expected")" \
-    "${pictures_option[@]}" 2>&1)
-  status=$?
+  run_scenario() {
+    out=$(timeout -k 10 "$SECONDS_PER_SCENARIO" wine "$SIMHOST" --scenario "$(winpath "$scenario")" --expect "$(winpath "$expected")" \
+      "${pictures_option[@]}" 2>&1)
+    status=$?
+  }
+  run_scenario
+  # simhost.exe says why whenever it fails; a failure with no word at all is Wine not starting the
+  # process (seen once, on the first scenario after the registrations, in a fresh prefix). That
+  # run is told and the scenario run once more; a second silent failure is reported below.
+  if [[ $status -ne 0 && -z $out ]]; then
+    echo "note  $name: simhost.exe ended with status $status and no word; running it once more"
+    run_scenario
+  fi
   took=$(( ($(date +%s%N) - started) / 1000000 ))
   case $status in
     0) echo "ok    $name (${took} ms)$(grep -o ' (not observable.*' <<<"$out" | tr -d '\r')" ;;
