@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "fonts/TfrmFonts.h"
 #include "support/conversion_holder.h"
 #include "support/hebrew_notation.h"
+#include "support/random_texts.h"
 
 namespace lumo {
 namespace {
@@ -165,18 +165,6 @@ TEST_F(Conversions, SymbolFontsRoundTripTheirSpecialPositions) {
     EXPECT_EQ(fonts.AcadToEditWin(Stored("5\xA1" "3")), u"5%%1613");
 }
 
-// Text made only of the given alphabet, to test the round trips that hold for it.
-std::vector<std::u16string> RandomTexts(std::u16string_view alphabet, int count, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::uniform_int_distribution<std::size_t> length(0, 24), pick(0, alphabet.size() - 1);
-    std::vector<std::u16string> texts;
-    for (int i = 0; i < count; ++i) {
-        std::u16string s;
-        for (std::size_t n = length(rng); n > 0; --n) s.push_back(alphabet[pick(rng)]);
-        texts.push_back(s);
-    }
-    return texts;
-}
 
 std::u16string HebrewLetters() {
     std::u16string s;
@@ -199,7 +187,7 @@ TEST_F(Conversions, TextsReadBackAsTheyWereWritten) {
     for (const auto& c : cases) {
         for (const bool back : {false, true}) {
             Style(c.type, back);
-            for (const auto& text : RandomTexts(c.alphabet, 300, 7u + static_cast<unsigned>(c.type))) {
+            for (const auto& text : test::RandomTexts(c.alphabet, 300, 7u + static_cast<unsigned>(c.type), 24)) {
                 // A typed %%nnn code of a letter reads back as the letter: not a round trip.
                 if (c.type == fntType::DosHebrew && DecodeDosCodes(Narrow(text)) != Narrow(text)) continue;
                 EXPECT_EQ(fonts.AcadToEditWin(fonts.EditToacadWin(text)), text)
@@ -216,7 +204,7 @@ TEST_F(Conversions, DosFamilyKeepsVisualOrderAndReadsBackHebrewText) {
     for (int t = 0; t < 5; ++t) {
         for (const bool back : {false, true}) {
             Style(static_cast<fntType>(t), back);
-            for (const auto& text : RandomTexts(alphabet, 200, 99u + static_cast<unsigned>(t))) {
+            for (const auto& text : test::RandomTexts(alphabet, 200, 99u + static_cast<unsigned>(t), 24)) {
                 if (fonts.cStType == fntType::TrueType) continue;  // reordered both ways
                 EXPECT_EQ(fonts.AcadToEditDos(fonts.EditToacadDos(text)), text) << "type " << t;
             }

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "fonts/TfrmFonts.h"
 #include "support/conversion_holder.h"
+#include "support/random_texts.h"
 
 namespace lumo {
 namespace {
@@ -53,15 +53,7 @@ std::u16string StandInsToKept(std::u16string s) {
 std::vector<std::u16string> StandInTexts(int count) {
     std::u16string alphabet = u"\u05D0\u05D1\u05D2\u05D3\u05E9\u05EA0123 .,-()";
     for (const auto& p : Pairs()) alphabet.push_back(p.standIn);
-    std::mt19937 rng(2266);
-    std::uniform_int_distribution<std::size_t> length(0, 16), pick(0, alphabet.size() - 1);
-    std::vector<std::u16string> texts;
-    for (int i = 0; i < count; ++i) {
-        std::u16string s;
-        for (std::size_t n = length(rng); n > 0; --n) s.push_back(alphabet[pick(rng)]);
-        texts.push_back(s);
-    }
-    return texts;
+    return test::RandomTexts(alphabet, count, 2266, 16);
 }
 
 using Member = std::u16string (TfrmFonts::*)(std::u16string_view) const;
